@@ -1,0 +1,65 @@
+// Windowed controls: bounds, tab order, colours and fonts shared by the form and its controls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Classes.h"
+
+// A colour: 0x00BBGGRR, or a system colour as 0x80000000 | the system colour index.
+using TColor = std::uint32_t;
+constexpr TColor clBtnFace = 0x8000000F;
+constexpr TColor clWindowText = 0x80000008;
+constexpr TColor clWindow = 0x80000005;
+
+constexpr int DEFAULT_CHARSET = 1;
+
+struct TFontStyles {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+};
+
+struct TFont {
+    AnsiString Name = "MS Sans Serif";
+    int Height = -11;  // negative: the character height in pixels
+    int Charset = DEFAULT_CHARSET;
+    TColor Color = clWindowText;
+    TFontStyles Style;
+};
+
+// The backend's peer of a control (a Qt widget or a Win32 window); defined by the backend.
+class TNativeControl;
+
+// A control with a native window. Children are owned by their parent and placed in its client area.
+class TWinControl : public TComponent {
+public:
+    ~TWinControl() override;
+
+    // For a form the outer bounds on the screen; for a control relative to the parent's client area.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    void SetLeft(int Value) { SetBounds(Value, Top(), Width(), Height()); }
+    void SetTop(int Value) { SetBounds(Left(), Value, Width(), Height()); }
+    void SetWidth(int Value) { SetBounds(Left(), Top(), Value, Height()); }
+    void SetHeight(int Value) { SetBounds(Left(), Top(), Width(), Value); }
+
+    // Position in the parent's tab order; -1 until set.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value) { FTabOrder = Value; }
+
+    TWinControl* Parent() const { return FParent; }
+    TNativeControl* Native() const { return FNative.get(); }
+
+protected:
+    TWinControl(TComponent* AOwner, TWinControl* AParent, std::unique_ptr<TNativeControl> ANative);
+
+private:
+    TWinControl* FParent;
+    int FTabOrder = -1;
+    std::unique_ptr<TNativeControl> FNative;
+};
