@@ -1,0 +1,133 @@
+// Win32 backend: the window behind every control, and the bounds of controls and forms.
+#include "Win32Native.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The library's mark on its own windows, beside the peer pointer in GWLP_USERDATA: a window of a
+// system class that someone else subclassed may carry user data of its own.
+const char* const PeerProperty = "classdevs.vcl.peer";
+
+}  // namespace
+
+TNativeControl::~TNativeControl()
+{
+    DestroyHandle();
+}
+
+void TNativeControl::CreateHandle(DWORD ExStyle, const char* WindowClass, DWORD Style, HWND Parent, int Id)
+{
+    const HMENU Menu = (Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)) : nullptr;
+    HWND Created = CreateWindowExA(ExStyle, WindowClass, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, Parent, Menu, GetModuleHandleA(nullptr), this);
+    if (Created == nullptr)
+        throw std::runtime_error("cannot create a window of class " + std::string(WindowClass) + " (error " +
+                                 std::to_string(GetLastError()) + ")");
+    Attach(Created);
+}
+
+void TNativeControl::Attach(HWND Handle)
+{
+    FHandle = Handle;
+    SetWindowLongPtrA(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetPropA(Handle, PeerProperty, reinterpret_cast<HANDLE>(this));
+}
+
+void TNativeControl::Detach()
+{
+    if (FHandle == nullptr)
+        return;
+    RemovePropA(FHandle, PeerProperty);
+    SetWindowLongPtrA(FHandle, GWLP_USERDATA, 0);
+    FHandle = nullptr;
+}
+
+void TNativeControl::DestroyHandle()
+{
+    if (FHandle == nullptr)
+        return;
+    HWND Handle = FHandle;
+    if (!DetachesItself())
+        Detach();
+    DestroyWindow(Handle);
+    FHandle = nullptr;
+}
+
+TNativeControl* TNativeControl::FromHandle(HWND Handle)
+{
+    if (Handle == nullptr)
+        return nullptr;
+    auto* Peer = reinterpret_cast<TNativeControl*>(GetPropA(Handle, PeerProperty));
+    if (Peer == nullptr || Peer->FHandle != Handle)
+        return nullptr;
+    return Peer;
+}
+
+HWND NativeHandle(const TWinControl* Control)
+{
+    return Control != nullptr && Control->Native() != nullptr ? Control->Native()->Handle() : nullptr;
+}
+
+namespace {
+
+// Outer bounds: on the screen for a top-level window, in the parent's client area for a child.
+RECT CurrentBounds(const TNativeControl& Peer)
+{
+    HWND Handle = Peer.Handle();
+    if (Handle == nullptr)
+        return Peer.Bounds;
+    RECT Rect;
+    if (IsIconic(Handle)) {
+        // A minimised window sits off-screen; its place to come back to is the one that counts.
+        WINDOWPLACEMENT Placement{};
+        Placement.length = sizeof Placement;
+        GetWindowPlacement(Handle, &Placement);
+        return Placement.rcNormalPosition;
+    }
+    GetWindowRect(Handle, &Rect);
+    HWND Parent = (GetWindowLongPtrA(Handle, GWL_STYLE) & WS_CHILD) ? GetParent(Handle) : nullptr;
+    if (Parent != nullptr)
+        MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&Rect), 2);
+    return Rect;
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* AOwner, TWinControl* AParent, std::unique_ptr<TNativeControl> ANative)
+    : TComponent(AOwner), FParent(AParent), FNative(std::move(ANative))
+{
+    FNative->Control = this;
+}
+
+TWinControl::~TWinControl() = default;
+
+int TWinControl::Left() const
+{
+    return CurrentBounds(*FNative).left;
+}
+
+int TWinControl::Top() const
+{
+    return CurrentBounds(*FNative).top;
+}
+
+int TWinControl::Width() const
+{
+    const RECT Rect = CurrentBounds(*FNative);
+    return Rect.right - Rect.left;
+}
+
+int TWinControl::Height() const
+{
+    const RECT Rect = CurrentBounds(*FNative);
+    return Rect.bottom - Rect.top;
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    FNative->Bounds = RECT{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+    if (FNative->Handle() != nullptr)
+        SetWindowPos(FNative->Handle(), nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}

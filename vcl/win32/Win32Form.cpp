@@ -1,0 +1,305 @@
+// Win32 backend: TForm as a top-level window, its window procedure, font, colour and tab order.
+#include <Forms.h>
+#include <StdCtrls.h>
+
+#include "Win32Form.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <vector>
+
+namespace {
+
+TFormNative* FormPeer(const TForm& Form)
+{
+    return static_cast<TFormNative*>(Form.Native());
+}
+
+std::vector<TNativeControl*> ChildPeers(HWND Form)
+{
+    std::vector<TNativeControl*> Peers;
+    for (HWND Child = GetWindow(Form, GW_CHILD); Child != nullptr; Child = GetWindow(Child, GW_HWNDNEXT))
+        if (TNativeControl* Peer = TNativeControl::FromHandle(Child))
+            Peers.push_back(Peer);
+    return Peers;
+}
+
+bool CanTakeFocus(HWND Window)
+{
+    const LONG_PTR Style = GetWindowLongPtrA(Window, GWL_STYLE);
+    return (Style & WS_TABSTOP) && (Style & WS_VISIBLE) && !(Style & WS_DISABLED);
+}
+
+// Like a dialog: the remembered control, else the first in tab order (the top of the z-order).
+void RestoreFocus(HWND Form, TFormNative& Peer)
+{
+    HWND Target = nullptr;
+    if (Peer.FocusedChild != nullptr && IsWindow(Peer.FocusedChild) && IsChild(Form, Peer.FocusedChild))
+        Target = Peer.FocusedChild;
+    for (HWND Child = GetWindow(Form, GW_CHILD); Target == nullptr && Child != nullptr;
+         Child = GetWindow(Child, GW_HWNDNEXT))
+        if (CanTakeFocus(Child))
+            Target = Child;
+    if (Target != nullptr)
+        SetFocus(Target);
+}
+
+void RunClicked(TNativeControl& Peer)
+{
+    try {
+        if (Peer.OnClicked)
+            Peer.OnClicked();
+    } catch (const std::exception& E) {
+        // An exception must not unwind through the system's frames of the window procedure.
+        if (Application != nullptr)
+            Application->ShowException(E);
+    }
+}
+
+LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    if (Message == WM_NCCREATE) {
+        auto* Create = reinterpret_cast<CREATESTRUCTA*>(LParam);
+        static_cast<TNativeControl*>(Create->lpCreateParams)->Attach(Window);
+    }
+    auto* Peer = static_cast<TFormNative*>(TNativeControl::FromHandle(Window));
+    if (Peer == nullptr)
+        return DefWindowProcA(Window, Message, WParam, LParam);
+
+    switch (Message) {
+    case WM_COMMAND:
+        // Only a button of this form counts. IsDialogMessage turns Enter and Escape into
+        // WM_COMMAND IDOK / IDCANCEL with no control behind them: those do nothing here.
+        if (HIWORD(WParam) == BN_CLICKED && LParam != 0) {
+            HWND From = reinterpret_cast<HWND>(LParam);
+            TNativeControl* Child = GetParent(From) == Window ? TNativeControl::FromHandle(From) : nullptr;
+            if (Child != nullptr)
+                RunClicked(*Child);
+        }
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT Client;
+        GetClientRect(Window, &Client);
+        FillRect(reinterpret_cast<HDC>(WParam), &Client,
+                 Peer->Background != nullptr ? Peer->Background : GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC: {
+        // The system's colours for the control, with the text in the form's font colour.
+        const LRESULT Brush = DefWindowProcA(Window, Message, WParam, LParam);
+        if (auto* Form = dynamic_cast<TForm*>(Peer->Control))
+            SetTextColor(reinterpret_cast<HDC>(WParam), ColorToRGB(Form->Font().Color));
+        return Brush;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(WParam) == WA_INACTIVE) {
+            HWND Focus = GetFocus();
+            if (Focus != nullptr && IsChild(Window, Focus))
+                Peer->FocusedChild = Focus;
+        } else if (!HIWORD(WParam)) {
+            RestoreFocus(Window, *Peer);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        RestoreFocus(Window, *Peer);
+        return 0;
+    case WM_CLOSE:
+        if (Application != nullptr && Application->MainForm() == Peer->Control) {
+            Peer->QuitOnDestroy = true;
+            DestroyWindow(Window);
+        } else {
+            ShowWindow(Window, SW_HIDE);
+        }
+        return 0;
+    case WM_DESTROY: {
+        // Windows destroys the children with the form: their peers must not use the handles after.
+        for (TNativeControl* Child : ChildPeers(Window))
+            Child->Detach();
+        const bool Quit = Peer->QuitOnDestroy;
+        Peer->Detach();
+        if (Quit)
+            PostQuitMessage(0);
+        return 0;
+    }
+    default:
+        return DefWindowProcA(Window, Message, WParam, LParam);
+    }
+}
+
+HFONT CreateFormFont(const TFont& Font)
+{
+    return CreateFontA(Font.Height, 0, 0, 0, Font.Style.Bold ? FW_BOLD : FW_NORMAL, Font.Style.Italic,
+                       Font.Style.Underline, Font.Style.StrikeOut, static_cast<BYTE>(Font.Charset),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       Font.Name.c_str());
+}
+
+void ApplyFont(HWND Form, TFormNative& Peer, const TFont& Font)
+{
+    HFONT Old = Peer.Font;
+    Peer.Font = CreateFormFont(Font);
+    for (TNativeControl* Child : ChildPeers(Form)) {
+        SendMessageA(Child->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Peer.Font), TRUE);
+        if (auto* List = dynamic_cast<TListBox*>(Child->Control))
+            List->SetItemHeight(List->ItemHeight());
+    }
+    if (Old != nullptr)
+        DeleteObject(Old);
+}
+
+// The dialog manager moves the focus along the z-order: the control first in tab order on top.
+void ApplyTabOrder(HWND Form)
+{
+    std::vector<TNativeControl*> Peers = ChildPeers(Form);
+    std::stable_sort(Peers.begin(), Peers.end(), [](const TNativeControl* A, const TNativeControl* B) {
+        const int OrderA = A->Control->TabOrder() < 0 ? INT_MAX : A->Control->TabOrder();
+        const int OrderB = B->Control->TabOrder() < 0 ? INT_MAX : B->Control->TabOrder();
+        return OrderA < OrderB;
+    });
+    HWND After = HWND_TOP;
+    for (TNativeControl* Peer : Peers) {
+        SetWindowPos(Peer->Handle(), After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        After = Peer->Handle();
+    }
+}
+
+}  // namespace
+
+TFormNative::TFormNative() = default;
+
+TFormNative::~TFormNative()
+{
+    DestroyHandle();
+    ReleaseFont();
+    if (OwnsBackground)
+        DeleteObject(Background);
+}
+
+void TFormNative::ReleaseFont()
+{
+    if (Font != nullptr)
+        DeleteObject(Font);
+    Font = nullptr;
+}
+
+void TFormNative::SetBackground(TColor Color)
+{
+    if (OwnsBackground)
+        DeleteObject(Background);
+    OwnsBackground = (Color & 0x80000000u) == 0;
+    Background = OwnsBackground ? CreateSolidBrush(ColorToRGB(Color)) : GetSysColorBrush(Color & 0xFFu);
+}
+
+COLORREF ColorToRGB(TColor Color)
+{
+    return (Color & 0x80000000u) ? GetSysColor(static_cast<int>(Color & 0xFFu)) : static_cast<COLORREF>(Color);
+}
+
+const char* FormWindowClass()
+{
+    static const char* const Name = [] {
+        const char* ClassName = "ClassdevsVclForm";
+        WNDCLASSEXA Class{};
+        Class.cbSize = sizeof Class;
+        Class.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        Class.lpfnWndProc = FormWindowProc;
+        Class.hInstance = GetModuleHandleA(nullptr);
+        Class.hIcon = LoadIconA(Class.hInstance, "MAINICON");
+        Class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        Class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+        Class.lpszClassName = ClassName;
+        RegisterClassExA(&Class);
+        return ClassName;
+    }();
+    return Name;
+}
+
+namespace {
+
+std::unique_ptr<TNativeControl> CreateFormPeer()
+{
+    auto Peer = std::make_unique<TFormNative>();
+    Peer->CreateHandle(0, FormWindowClass(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, nullptr, 0);
+    return Peer;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, nullptr, CreateFormPeer())
+{
+    FormPeer(*this)->SetBackground(FColor);
+}
+
+// The window goes first, its children with it; the controls' objects follow in ~TComponent.
+TForm::~TForm()
+{
+    FormPeer(*this)->DestroyHandle();
+    FormPeer(*this)->ReleaseFont();
+}
+
+AnsiString TForm::Caption() const
+{
+    HWND Handle = Native()->Handle();
+    if (Handle == nullptr)
+        return AnsiString();
+    char Buffer[1024];
+    const int Length = GetWindowTextA(Handle, Buffer, sizeof Buffer);
+    return AnsiString(Buffer, static_cast<size_t>(Length > 0 ? Length : 0));
+}
+
+void TForm::SetCaption(const AnsiString& Value)
+{
+    if (Native()->Handle() != nullptr)
+        SetWindowTextA(Native()->Handle(), Value.c_str());
+}
+
+void TForm::SetColor(TColor Value)
+{
+    FColor = Value;
+    FormPeer(*this)->SetBackground(Value);
+    if (Native()->Handle() != nullptr)
+        InvalidateRect(Native()->Handle(), nullptr, TRUE);
+}
+
+// The layout sets the font one property at a time: the GDI font is made once, in Loaded().
+void TForm::SetFont(const TFont& Value)
+{
+    FFont = Value;
+    TFormNative* Peer = FormPeer(*this);
+    if (Peer->Loaded && Peer->Handle() != nullptr)
+        ApplyFont(Peer->Handle(), *Peer, FFont);
+}
+
+void TForm::Loaded()
+{
+    TFormNative* Peer = FormPeer(*this);
+    Peer->Loaded = true;
+    if (Peer->Handle() == nullptr)
+        return;
+    ApplyFont(Peer->Handle(), *Peer, FFont);
+    ApplyTabOrder(Peer->Handle());
+}
+
+void TForm::Show()
+{
+    HWND Handle = Native()->Handle();
+    if (Handle == nullptr)
+        return;
+    ShowWindow(Handle, SW_SHOW);
+    UpdateWindow(Handle);
+}
+
+void TForm::Close()
+{
+    if (Native()->Handle() != nullptr)
+        SendMessageA(Native()->Handle(), WM_CLOSE, 0, 0);
+}
+
+bool TForm::Visible() const
+{
+    return Native()->Handle() != nullptr && IsWindowVisible(Native()->Handle());
+}

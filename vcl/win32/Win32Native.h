@@ -1,0 +1,52 @@
+// The Win32 peer of a control: the window handle behind a TWinControl, for the backend and its tests.
+#pragma once
+
+// The component library's headers come before <windows.h>: wingdi.h defines DEFAULT_CHARSET as a
+// macro, which would break the declaration of the constant of the same name in Controls.h.
+#include <Controls.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <functional>
+
+class TNativeControl {
+public:
+    TNativeControl() = default;
+    virtual ~TNativeControl();
+    TNativeControl(const TNativeControl&) = delete;
+    TNativeControl& operator=(const TNativeControl&) = delete;
+
+    // Creates the window; throws std::runtime_error with the system's reason when it cannot.
+    void CreateHandle(DWORD ExStyle, const char* WindowClass, DWORD Style, HWND Parent, int Id);
+    void DestroyHandle();
+    // True for a window whose own procedure detaches it in WM_DESTROY (a form, which has to see
+    // its WM_DESTROY to let go of its children); a system control is detached before it goes.
+    virtual bool DetachesItself() const { return false; }
+    HWND Handle() const { return FHandle; }
+
+    // The window's own procedure calls these: its handle is known from WM_NCCREATE on,
+    // and is gone once Windows has destroyed it together with its parent.
+    void Attach(HWND Handle);
+    void Detach();
+
+    // The peer stored in the window, or nullptr for a window this library did not create.
+    static TNativeControl* FromHandle(HWND Handle);
+
+    TWinControl* Control = nullptr;
+    // Run when the window's parent gets BN_CLICKED from it: from a mouse click, the keyboard or Click().
+    std::function<void()> OnClicked;
+    // The bounds last set, reported once the window is gone.
+    RECT Bounds{0, 0, 0, 0};
+
+private:
+    HWND FHandle = nullptr;
+};
+
+// The window handle of a control; nullptr once its window has been destroyed.
+HWND NativeHandle(const TWinControl* Control);

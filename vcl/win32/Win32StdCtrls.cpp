@@ -1,0 +1,159 @@
+// Win32 backend: TButton, TEdit and TListBox over the system's BUTTON, EDIT and LISTBOX controls.
+#include <StdCtrls.h>
+
+#include "Win32Native.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Control IDs start well above IDOK (1) and IDCANCEL (2): IsDialogMessage sends those two as
+// WM_COMMAND on Enter and Escape, and a control carrying either ID would be "pressed" by them.
+int NextControlId()
+{
+    static int Id = 1000;
+    return Id++;
+}
+
+std::unique_ptr<TNativeControl> CreateChild(TWinControl* Parent, DWORD ExStyle, const char* WindowClass,
+                                            DWORD Style)
+{
+    HWND ParentHandle = NativeHandle(Parent);
+    if (ParentHandle == nullptr)
+        throw std::invalid_argument(std::string("a ") + WindowClass + " control needs a parent window");
+    auto Peer = std::make_unique<TNativeControl>();
+    Peer->CreateHandle(ExStyle, WindowClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | Style, ParentHandle,
+                       NextControlId());
+    return Peer;
+}
+
+AnsiString WindowText(HWND Handle)
+{
+    if (Handle == nullptr)
+        return AnsiString();
+    const int Length = GetWindowTextLengthA(Handle);
+    if (Length <= 0)
+        return AnsiString();
+    std::vector<char> Buffer(static_cast<size_t>(Length) + 1);
+    const int Copied = GetWindowTextA(Handle, Buffer.data(), Length + 1);
+    return AnsiString(Buffer.data(), static_cast<size_t>(Copied > 0 ? Copied : 0));
+}
+
+// The lines of a list box: the exact bytes of every line are kept here, the LISTBOX shows them.
+// The control is not asked for its lines back: it would stop at an embedded NUL.
+class TListBoxStrings : public TStrings {
+public:
+    explicit TListBoxStrings(const TNativeControl& Peer) : FPeer(Peer) {}
+
+    void Clear() override
+    {
+        FLines.clear();
+        if (FPeer.Handle() != nullptr)
+            SendMessageA(FPeer.Handle(), LB_RESETCONTENT, 0, 0);
+    }
+
+    // The LISTBOX only invalidates on LB_ADDSTRING; painting waits for the message loop, so a run
+    // that adds thousands of lines inside one click handler paints once, after it returns.
+    void Add(const AnsiString& S) override
+    {
+        FLines.push_back(S);
+        if (FPeer.Handle() != nullptr)
+            SendMessageA(FPeer.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FLines.back().c_str()));
+    }
+
+    int Count() const override { return static_cast<int>(FLines.size()); }
+
+    AnsiString Strings(int Index) const override
+    {
+        if (Index < 0 || Index >= Count())
+            throw std::out_of_range("list index " + std::to_string(Index) + " out of bounds (" +
+                                    std::to_string(Count()) + " lines)");
+        return FLines[static_cast<size_t>(Index)];
+    }
+
+private:
+    const TNativeControl& FPeer;
+    std::vector<AnsiString> FLines;
+};
+
+}  // namespace
+
+// BS_PUSHBUTTON, never BS_DEFPUSHBUTTON: the button is not the form's default button.
+TButton::TButton(TWinControl* AParent)
+    : TWinControl(AParent, AParent, CreateChild(AParent, 0, "BUTTON", BS_PUSHBUTTON))
+{
+    Native()->OnClicked = [this] {
+        const TNotifyEvent Handler = OnClick;  // the handler may replace OnClick while it runs
+        if (Handler)
+            Handler(this);
+    };
+}
+
+TButton::~TButton() = default;
+
+AnsiString TButton::Caption() const
+{
+    return WindowText(Native()->Handle());
+}
+
+void TButton::SetCaption(const AnsiString& Value)
+{
+    if (Native()->Handle() != nullptr)
+        SetWindowTextA(Native()->Handle(), Value.c_str());
+}
+
+// The notification a mouse click sends, sent (not posted) to the parent, so the handler has run
+// when Click() returns. BM_CLICK would fake mouse input instead, which a hidden window may not get.
+void TButton::Click()
+{
+    HWND Handle = Native()->Handle();
+    if (Handle == nullptr)
+        return;
+    SendMessageA(GetParent(Handle), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Handle));
+}
+
+TEdit::TEdit(TWinControl* AParent)
+    : TWinControl(AParent, AParent, CreateChild(AParent, WS_EX_CLIENTEDGE, "EDIT", ES_LEFT | ES_AUTOHSCROLL))
+{
+    // 0 lifts the limit of 32767 characters an EDIT starts with to the largest the system allows.
+    SendMessageA(Native()->Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+TEdit::~TEdit() = default;
+
+AnsiString TEdit::Text() const
+{
+    return WindowText(Native()->Handle());
+}
+
+void TEdit::SetText(const AnsiString& Value)
+{
+    if (Native()->Handle() != nullptr)
+        SetWindowTextA(Native()->Handle(), Value.c_str());
+}
+
+// No LBS_SORT (LBS_STANDARD would bring it), single selection; LBS_NOINTEGRALHEIGHT keeps the
+// stored height instead of rounding it down to whole rows.
+TListBox::TListBox(TWinControl* AParent)
+    : TWinControl(AParent, AParent,
+                  CreateChild(AParent, WS_EX_CLIENTEDGE, "LISTBOX",
+                              WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS)),
+      Items(new TListBoxStrings(*Native()))
+{
+}
+
+TListBox::~TListBox()
+{
+    delete Items;
+}
+
+// WM_SETFONT resets a LISTBOX's row height to the font's, so the form sets it again after the font.
+void TListBox::SetItemHeight(int Value)
+{
+    FItemHeight = Value;
+    if (Native()->Handle() != nullptr)
+        SendMessageA(Native()->Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(Value, 0));
+}
