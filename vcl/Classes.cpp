@@ -1,0 +1,55 @@
+// Objects, line lists in memory and ownership: the platform-neutral part of the base types.
+#include "Classes.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TObject::~TObject() = default;
+
+void TStringList::Clear()
+{
+    FLines.clear();
+}
+
+void TStringList::Add(const AnsiString& S)
+{
+    FLines.push_back(S);
+}
+
+int TStringList::Count() const
+{
+    return static_cast<int>(FLines.size());
+}
+
+AnsiString TStringList::Strings(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw std::out_of_range("TStringList::Strings: index " + std::to_string(Index) + " outside 0.." +
+                                std::to_string(Count() - 1));
+    return FLines[static_cast<std::size_t>(Index)];
+}
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner)
+{
+    if (FOwner != nullptr)
+        FOwner->FComponents.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    // Last created first; each one leaves the list before it is destroyed, so that its own
+    // destructor (which looks for itself in its owner) and any it triggers see a consistent list.
+    while (!FComponents.empty()) {
+        TComponent* Last = FComponents.back();
+        FComponents.pop_back();
+        Last->FOwner = nullptr;
+        delete Last;
+    }
+    if (FOwner != nullptr) {
+        auto& Siblings = FOwner->FComponents;
+        // Searched from the back: components usually go in the reverse order of their creation.
+        auto It = std::find(Siblings.rbegin(), Siblings.rend(), this);
+        if (It != Siblings.rend())
+            Siblings.erase(std::next(It).base());
+    }
+}

@@ -1,0 +1,19 @@
+// What the Qt backend's files share among themselves.
+#pragma once
+
+#include <QColor>
+
+#include <vector>
+
+#include "Forms.h"
+#include "QtNative.h"
+
+namespace vcl_qt {
+
+// A colour of the layout: RGB, or one of the system's colours taken from the application's palette.
+QColor ToQColor(TColor Color);
+
+// Every form that exists, in the order of creation: the application destroys them before Qt goes.
+std::vector<TForm*>& LiveForms();
+
+}  // namespace vcl_qt
