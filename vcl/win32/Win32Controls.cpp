@@ -65,6 +65,29 @@ TNativeControl* TNativeControl::FromHandle(HWND Handle)
     return Peer;
 }
 
+void TNativeControl::SuspendRedraw()
+{
+    if (FHandle == nullptr || FRedrawSuspended || !IsWindowVisible(FHandle))
+        return;
+    // Posted first: if the queue cannot take it, painting is never switched off.
+    if (!PostMessageA(GetParent(FHandle), WM_VCL_RESUME_REDRAW, reinterpret_cast<WPARAM>(FHandle), 0))
+        return;
+    SendMessageA(FHandle, WM_SETREDRAW, FALSE, 0);
+    FRedrawSuspended = true;
+}
+
+void TNativeControl::ResumeRedraw()
+{
+    if (!FRedrawSuspended)
+        return;
+    FRedrawSuspended = false;
+    if (FHandle == nullptr)
+        return;
+    SendMessageA(FHandle, WM_SETREDRAW, TRUE, 0);
+    // The scroll bar is in the non-client area: RDW_FRAME brings it up to date as well.
+    RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 HWND NativeHandle(const TWinControl* Control)
 {
     return Control != nullptr && Control->Native() != nullptr ? Control->Native()->Handle() : nullptr;

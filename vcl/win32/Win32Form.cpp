@@ -78,6 +78,12 @@ LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM
                 RunClicked(*Child);
         }
         return 0;
+    case WM_VCL_RESUME_REDRAW: {
+        HWND From = reinterpret_cast<HWND>(WParam);
+        if (TNativeControl* Child = GetParent(From) == Window ? TNativeControl::FromHandle(From) : nullptr)
+            Child->ResumeRedraw();
+        return 0;
+    }
     case WM_ERASEBKGND: {
         RECT Client;
         GetClientRect(Window, &Client);

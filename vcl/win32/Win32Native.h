@@ -41,12 +41,23 @@ public:
     TWinControl* Control = nullptr;
     // Run when the window's parent gets BN_CLICKED from it: from a mouse click, the keyboard or Click().
     std::function<void()> OnClicked;
+    // Painting held back while many changes arrive inside one message (a click handler's lines):
+    // Suspend turns WM_SETREDRAW off and posts WM_VCL_RESUME_REDRAW to the parent form, whose
+    // procedure calls Resume when the message loop comes back to it.
+    void SuspendRedraw();
+    void ResumeRedraw();
+    bool RedrawSuspended() const { return FRedrawSuspended; }
+
     // The bounds last set, reported once the window is gone.
     RECT Bounds{0, 0, 0, 0};
 
 private:
     HWND FHandle = nullptr;
+    bool FRedrawSuspended = false;
 };
+
+// Posted to a form for one of its controls (WPARAM: the control's window).
+constexpr UINT WM_VCL_RESUME_REDRAW = WM_APP + 0x100;
 
 // The window handle of a control; nullptr once its window has been destroyed.
 HWND NativeHandle(const TWinControl* Control);

@@ -45,20 +45,22 @@ AnsiString WindowText(HWND Handle)
 // The control is not asked for its lines back: it would stop at an embedded NUL.
 class TListBoxStrings : public TStrings {
 public:
-    explicit TListBoxStrings(const TNativeControl& Peer) : FPeer(Peer) {}
+    explicit TListBoxStrings(TNativeControl& Peer) : FPeer(Peer) {}
 
     void Clear() override
     {
         FLines.clear();
+        FPeer.SuspendRedraw();
         if (FPeer.Handle() != nullptr)
             SendMessageA(FPeer.Handle(), LB_RESETCONTENT, 0, 0);
     }
 
-    // The LISTBOX only invalidates on LB_ADDSTRING; painting waits for the message loop, so a run
-    // that adds thousands of lines inside one click handler paints once, after it returns.
+    // A visible LISTBOX repaints its scroll bar on every LB_ADDSTRING (under Wine some 2 ms a line):
+    // the lines a click handler adds are shown at once when the message loop gets control back.
     void Add(const AnsiString& S) override
     {
         FLines.push_back(S);
+        FPeer.SuspendRedraw();
         if (FPeer.Handle() != nullptr)
             SendMessageA(FPeer.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FLines.back().c_str()));
     }
@@ -74,7 +76,7 @@ public:
     }
 
 private:
-    const TNativeControl& FPeer;
+    TNativeControl& FPeer;
     std::vector<AnsiString> FLines;
 };
 
