@@ -165,12 +165,22 @@ bool HasPciAncestor(udev_device* Device)
     return false;
 }
 
+// The kernel names a bound driver both in the "driver" link and as DRIVER in the uevent file.
+bool HasDriver(udev_device* Device)
+{
+    const char* Property = udev_device_get_property_value(Device, "DRIVER");
+    return udev_device_get_driver(Device) != nullptr || (Property != nullptr && *Property != '\0');
+}
+
 bool IsUnknown(udev_device* Device)
 {
-    // Only buses whose devices all want a driver: platform devices without one are common and harmless.
+    // Only devices that want a driver to work: platform devices without one are common and harmless, and
+    // PCI bridges work without one (Linux binds none to host and ISA bridges).
     const std::string Subsystem = udev::Subsystem(Device);
-    const bool Candidate = Subsystem == "pci" || (Subsystem == "usb" && udev::Devtype(Device) == "usb_interface");
-    return Candidate && !sysfs::Text(Path(Device), "modalias").empty() && udev_device_get_driver(Device) == nullptr;
+    unsigned long Class = 0;
+    const bool Candidate = (Subsystem == "pci" && PciClass(Device, Class) && (Class >> 16) != 0x06) ||
+                           (Subsystem == "usb" && udev::Devtype(Device) == "usb_interface");
+    return Candidate && !sysfs::Text(Path(Device), "modalias").empty() && !HasDriver(Device);
 }
 
 }  // namespace
