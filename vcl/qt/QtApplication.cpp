@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,9 @@ TApplication* Application = new TApplication();
 
 namespace {
 
-std::unique_ptr<QApplication> TheQApplication;
+// A plain pointer: a static destructor would destroy it after Qt's own statics and under forms
+// still alive when start-up failed.
+QApplication* TheQApplication = nullptr;
 
 // Qt keeps argc by reference and argv for the life of the QApplication. The program's own name
 // only: Qt must not see (and act on) the user's arguments.
@@ -82,7 +83,8 @@ void TearDown()
 {
     while (!vcl_qt::LiveForms().empty())
         delete vcl_qt::LiveForms().back();
-    TheQApplication.reset();
+    delete TheQApplication;
+    TheQApplication = nullptr;
 }
 
 }  // namespace
@@ -103,11 +105,12 @@ void TApplication::Initialize()
     std::vector<THeldMessage> Held;
     HeldMessages = &Held;
     QtMessageHandler Previous = qInstallMessageHandler(StartupMessageHandler);
-    TheQApplication = std::make_unique<QApplication>(Argc, Argv);
+    TheQApplication = new QApplication(Argc, Argv);
     qInstallMessageHandler(Previous);
     HeldMessages = nullptr;
     ReplayMessages(Held);
 
+    vcl_qt::WatchForeignDestroy();
     // Only the main form's closing ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
     if (QFile::exists(QStringLiteral(":/MAINICON")))

@@ -16,4 +16,7 @@ QColor ToQColor(TColor Color);
 // Every form that exists, in the order of creation: the application destroys them before Qt goes.
 std::vector<TForm*>& LiveForms();
 
+// On X11: a form whose window another client destroys is closed, so that the run can end.
+void WatchForeignDestroy();
+
 }  // namespace vcl_qt
