@@ -168,8 +168,11 @@ bool HasPciAncestor(udev_device* Device)
 // The kernel names a bound driver both in the "driver" link and as DRIVER in the uevent file.
 bool HasDriver(udev_device* Device)
 {
+    // libudev may re-read the device between two calls, freeing strings it gave out: use each at once.
+    if (udev_device_get_driver(Device) != nullptr)
+        return true;
     const char* Property = udev_device_get_property_value(Device, "DRIVER");
-    return udev_device_get_driver(Device) != nullptr || (Property != nullptr && *Property != '\0');
+    return Property != nullptr && *Property != '\0';
 }
 
 bool IsUnknown(udev_device* Device)

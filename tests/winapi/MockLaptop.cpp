@@ -203,6 +203,20 @@ void MockLaptop::Build()
     Add("input", "event6", MouseInput, {"capabilities/key", MouseKeys, "capabilities/rel", "903\n"},
         {"DEVNAME", "input/event6"});
 
+    // The mouse's own battery is the mouse's, not a power source of the laptop.
+    Add("power_supply", "power_supply/hid-ffff-0005-battery", MouseInterface,
+        {"type", "Battery\n", "scope", "Device\n", "model_name", "USB Optical Mouse\n"});
+
+    // A touchpad counts as a mouse; a touch screen (drawn on directly) does not.
+    const std::string I2c = Add("platform", "platform/i2c-ELAN0001:00", "", {}, {"DRIVER", "i2c_hid_acpi"});
+    Add("input", "input/input7", I2c,
+        {"name", "ELAN0001:00 04F3:3140 Touchpad\n", "capabilities/abs", "2e0800000000003\n", "capabilities/key",
+         "e520 10000 0 0 0 0\n", "properties", "5\n"});
+    const std::string Touch = Add("platform", "platform/i2c-WCOM0001:00", "", {}, {"DRIVER", "i2c_hid_acpi"});
+    Add("input", "input/input8", Touch,
+        {"name", "Wacom HID Finger\n", "capabilities/abs", "3\n", "capabilities/key", "400 0 0 0 0 0\n",
+         "properties", "2\n"});
+
     Usb("1-4", Usb1, "ffff", "0006", "00", "1", Repeat('x', 600));
     Usb("1-5", Usb1, "ffff", "0007", "00", "1", Repeat('y', 601));
     RemovableStick = Usb("1-6", Usb1, "ffff", "0008", "00", "1", "Removable Stick");

@@ -106,7 +106,7 @@ TEST_F(UdevCatalog, EachClassListsWhatTheLaptopHas)
         {"Display", {"CometLake-U GT2 [UHD Graphics]"}},
         {"Monitor", {"Generic PnP Monitor", "Panel LP140WF"}},
         {"Keyboard", {"Chicony USB Keyboard"}},
-        {"Mouse", {"PixArt USB Optical Mouse"}},
+        {"Mouse", {"PixArt USB Optical Mouse", "ELAN0001:00 04F3:3140 Touchpad"}},
         {"HIDClass", {"Chicony HID Keyboard"}},
         {"Ports", {"FT232R USB UART", "Communications Port (COM1)"}},
         {"Processor", {I7, I7, "Processor"}},
