@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The real window: classdevs.exe under wine64 on a private Xvfb, driven with xdotool like a user would.
+# Usage: window-test.sh WINE64 WINEPREFIX CLASSDEVS_EXE SCREENSHOT_DIR
+set -uo pipefail
+wine=$1 prefix=$2 exe=$3 shots=$4
+wineserver=$(dirname "$wine")/wineserver
+[[ -x $wineserver ]] || wineserver=$(command -v wineserver || true)
+
+skip() {
+  echo "SKIP: $1" >&2
+  [[ "${CI:-}" == "true" ]] && exit 1  # in CI a missing tool is a failure
+  exit 77
+}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for tool in Xvfb xdotool import compare convert; do
+  command -v $tool >/dev/null || skip "$tool is missing (packages xvfb, xdotool, imagemagick)"
+done
+[[ -x $wine && -n $wineserver ]] || skip "no wine64 at $wine"
+[[ -d $prefix ]] || fail "no Wine prefix at $prefix: the windows.prefix test makes it"
+
+tmp=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to the descriptor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
+[[ -s $tmp/display ]] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=:$(head -1 "$tmp/display") WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+start=$(date +%s%N)
+"$wine" "$exe" &
+app_pid=$!
+wid=$(timeout 60 xdotool search --sync --name '^Form1$' | head -1)
+[[ -n $wid ]] || fail "no window titled Form1 within 60 s"
+echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+sleep 1  # the first paint
+# Without a window manager there is no frame: the X window is Form1's client area.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "client area on the screen: $X,$Y ${WIDTH}x$HEIGHT"
+(( WIDTH > 300 && WIDTH <= 351 && HEIGHT > 300 && HEIGHT <= 373 )) || fail "unexpected client size ${WIDTH}x$HEIGHT"
+
+shot() { import -window root "$shots/window-$1.png"; }
+# ListBox1 is at 8,40 and 329x297 in the client area.
+list_area() { convert "$shots/window-$1.png" -crop "329x297+$((X + 8))+$((Y + 40))" +repage "$tmp/$1-list.png"; }
+list_differs() { list_area "$1"; list_area "$2"; ! compare -metric AE "$tmp/$1-list.png" "$tmp/$2-list.png" null: 2>/dev/null; }
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.7; }
+button1() { click $((8 + 44)) $((8 + 12)); }
+edit1() { click $((104 + 44)) $((8 + 10)); }
+
+shot start
+button1
+shot usb
+list_differs start usb || fail "a click on Button1 left the list as it was"
+
+# Enter and Escape in the edit start nothing and close nothing.
+edit1
+xdotool key Home shift+End BackSpace type --delay 50 Display
+sleep 0.3
+shot typed
+xdotool key Return; sleep 0.5; xdotool key Escape; sleep 0.7
+shot keys
+list_differs typed keys && fail "Enter or Escape in Edit1 changed the list"
+[[ -n $(xdotool search --name '^Form1$') ]] || fail "Enter or Escape closed the window"
+
+button1
+shot display
+list_differs keys display || fail "a click on Button1 for Display left the list as it was"
+
+# Alt+F4 to the focused window: the system's close, WM_CLOSE, ends the program.
+xdotool key alt+F4
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program still runs 10 s after its window was closed"
+wait "$app_pid"
+status=$?
+app_pid=
+[[ $status -eq 0 ]] || fail "the program exited with status $status"
+echo "closed, exit status 0; screenshots in $shots/window-*.png"
