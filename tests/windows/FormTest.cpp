@@ -208,6 +208,16 @@ TEST_F(FormTest, ClickAndTheSystemsClickRunTheHandlerBeforeReturning)
     EXPECT_EQ(Lines(*Form1->ListBox1->Items), std::vector<std::string>{"!!!No such class Setup GUID"});
 }
 
+// The EDIT starts with a limit of 32767 characters; a longer class name must come through whole.
+TEST_F(FormTest, EditTakesTextBeyondTheSystemsDefaultLimit)
+{
+    const std::string Long(40000, 'a');
+    Form1->Edit1->SetText(Long);
+    EXPECT_EQ(Form1->Edit1->Text(), Long);
+    EXPECT_EQ(GetWindowTextLengthA(Edit), 40000);
+    EXPECT_EQ(RunForm(Long + "x"), ExpectedRun(Long + "x"));
+}
+
 // Items gives back each line's exact bytes; the LISTBOX shows one row per line.
 TEST_F(FormTest, ListKeepsEveryLineExactly)
 {

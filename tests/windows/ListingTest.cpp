@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 
 #include "WineEnvironment.h"
 
@@ -14,11 +15,26 @@ constexpr DWORD ErrorNoMoreItems = 259;
 // Classes Wine knows with devices in them, one it knows by another spelling, and names it does not know.
 class ListingTest : public testing::TestWithParam<const char*> {};
 
+// The lines as the log shows them: control characters written as escapes.
+std::string Printable(const std::string& Line)
+{
+    std::string Text;
+    for (unsigned char C : Line) {
+        char Escape[8];
+        std::snprintf(Escape, sizeof Escape, C == '\r' ? "\\r" : C == '\n' ? "\\n" : "\\x%02X", C);
+        Text += C >= 0x20 && C != 0x7F ? std::string(1, static_cast<char>(C)) : std::string(Escape);
+    }
+    return Text;
+}
+
 TEST_P(ListingTest, ShowsWhatTheSetupApiReturns)
 {
     const std::string ClassName = GetParam();
     const std::vector<std::string> Shown = RunForm(ClassName);
     EXPECT_EQ(Shown, ExpectedRun(ClassName));
+    std::printf("Form1 for \"%s\":\n", ClassName.c_str());
+    for (const std::string& Line : Shown)
+        std::printf("  %s\n", Printable(Line).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, ListingTest,

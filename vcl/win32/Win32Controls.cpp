@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,18 @@ void TNativeControl::ResumeRedraw()
     SendMessageA(FHandle, WM_SETREDRAW, TRUE, 0);
     // The scroll bar is in the non-client area: RDW_FRAME brings it up to date as well.
     RedrawWindow(FHandle, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+AnsiString WindowText(HWND Handle)
+{
+    if (Handle == nullptr)
+        return AnsiString();
+    const int Length = GetWindowTextLengthA(Handle);
+    if (Length <= 0)
+        return AnsiString();
+    std::vector<char> Buffer(static_cast<size_t>(Length) + 1);
+    const int Copied = GetWindowTextA(Handle, Buffer.data(), Length + 1);
+    return AnsiString(Buffer.data(), static_cast<size_t>(Copied > 0 ? Copied : 0));
 }
 
 HWND NativeHandle(const TWinControl* Control)

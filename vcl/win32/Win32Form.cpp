@@ -249,12 +249,7 @@ TForm::~TForm()
 
 AnsiString TForm::Caption() const
 {
-    HWND Handle = Native()->Handle();
-    if (Handle == nullptr)
-        return AnsiString();
-    char Buffer[1024];
-    const int Length = GetWindowTextA(Handle, Buffer, sizeof Buffer);
-    return AnsiString(Buffer, static_cast<size_t>(Length > 0 ? Length : 0));
+    return WindowText(Native()->Handle());
 }
 
 void TForm::SetCaption(const AnsiString& Value)

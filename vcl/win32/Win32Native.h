@@ -59,5 +59,8 @@ private:
 // Posted to a form for one of its controls (WPARAM: the control's window).
 constexpr UINT WM_VCL_RESUME_REDRAW = WM_APP + 0x100;
 
+// A window's text, of any length; empty for no window.
+AnsiString WindowText(HWND Handle);
+
 // The window handle of a control; nullptr once its window has been destroyed.
 HWND NativeHandle(const TWinControl* Control);

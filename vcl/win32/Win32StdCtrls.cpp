@@ -29,18 +29,6 @@ std::unique_ptr<TNativeControl> CreateChild(TWinControl* Parent, DWORD ExStyle, 
     return Peer;
 }
 
-AnsiString WindowText(HWND Handle)
-{
-    if (Handle == nullptr)
-        return AnsiString();
-    const int Length = GetWindowTextLengthA(Handle);
-    if (Length <= 0)
-        return AnsiString();
-    std::vector<char> Buffer(static_cast<size_t>(Length) + 1);
-    const int Copied = GetWindowTextA(Handle, Buffer.data(), Length + 1);
-    return AnsiString(Buffer.data(), static_cast<size_t>(Copied > 0 ? Copied : 0));
-}
-
 // The lines of a list box: the exact bytes of every line are kept here, the LISTBOX shows them.
 // The control is not asked for its lines back: it would stop at an embedded NUL.
 class TListBoxStrings : public TStrings {
