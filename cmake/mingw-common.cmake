@@ -18,3 +18,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libgcc, libstdc++ and winpthread linked in: the executables import system DLLs only.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A release executable carries no symbols (the static runtime's would triple its size).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

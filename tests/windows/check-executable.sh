@@ -2,10 +2,10 @@
 # Checks a built Windows executable: its PE type and subsystem, and that it imports system DLLs only.
 # Usage: check-executable.sh EXE "EXPECTED file(1) TYPE" OBJDUMP
 set -euo pipefail
-exe=$1 expected=$2 objdump=$3
+exe=$1 expected=$2 objdump=$(command -v "$3" || true)
 
-if ! command -v file >/dev/null || [[ ! -x $objdump ]]; then
-  echo "SKIP: needs file(1) and $objdump (packages file, binutils-mingw-w64)" >&2
+if ! command -v file >/dev/null || [[ -z $objdump ]]; then
+  echo "SKIP: needs file(1) and $3 (packages file, binutils-mingw-w64)" >&2
   [[ "${CI:-}" == "true" ]] && exit 1
   exit 77
 fi
@@ -23,3 +23,14 @@ bad=$(grep -Eiv "$allowed" <<<"$dlls" || true)
 [[ -z $bad ]] || { echo "FAIL: imports DLLs a clean Windows lacks: $bad" >&2; exit 1; }
 # The listing's calls come from the system's setup API.
 grep -qi '^SETUPAPI\.dll$' <<<"$dlls" || { echo "FAIL: SETUPAPI.dll not imported" >&2; exit 1; }
+
+# The resources (what the 32-bit build cannot show by running): the layout, the icon, the version
+# information and the manifest, under their resource types.
+resources=$("$objdump" -p "$exe" | sed -n '/The .rsrc Resource Directory section/,$p')
+check_resource() { grep -Eq "$1" <<<"$resources" || { echo "FAIL: no $2 resource" >&2; exit 1; }; }
+check_resource '^0[0-9a-f]{2}   Entry: ID: 0x00000a,' "RCDATA"
+check_resource 'name: .*\]: TFORM1,' "TFORM1"
+check_resource 'name: .*\]: MAINICON,' "MAINICON"
+check_resource '^0[0-9a-f]{2}   Entry: ID: 0x000010,' "VERSIONINFO"
+check_resource '^0[0-9a-f]{2}   Entry: ID: 0x000018,' "RT_MANIFEST"
+echo "resources: TFORM1, MAINICON, version information, manifest"
