@@ -20,9 +20,12 @@ TNativeControl::~TNativeControl()
 
 void TNativeControl::CreateHandle(DWORD ExStyle, const char* WindowClass, DWORD Style, HWND Parent, int Id)
 {
-    const HMENU Menu = (Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)) : nullptr;
+    // A child's menu argument is its control ID; a top-level window's own procedure gets the peer
+    // through the creation parameter, in WM_NCCREATE, before any other message it handles.
+    const bool Child = (Style & WS_CHILD) != 0;
+    const HMENU Menu = Child ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)) : nullptr;
     HWND Created = CreateWindowExA(ExStyle, WindowClass, "", Style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, Parent, Menu, GetModuleHandleA(nullptr), this);
+                                   CW_USEDEFAULT, Parent, Menu, GetModuleHandleA(nullptr), Child ? nullptr : this);
     if (Created == nullptr)
         throw std::runtime_error("cannot create a window of class " + std::string(WindowClass) + " (error " +
                                  std::to_string(GetLastError()) + ")");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -54,6 +55,9 @@ void RunClicked(TNativeControl& Peer)
         // An exception must not unwind through the system's frames of the window procedure.
         if (Application != nullptr)
             Application->ShowException(E);
+    } catch (...) {
+        if (Application != nullptr)
+            Application->ShowException(std::runtime_error("unknown exception in an event handler"));
     }
 }
 
