@@ -32,8 +32,6 @@ void TFormWidget::FitFrame()
         return;
     if (FrameExtra() != FAppliedExtra)
         SetOuterBounds(FOuter);
-    else
-        FOuter = frameGeometry();  // moved or resized by the user or the window manager
 }
 
 bool TFormWidget::event(QEvent* Event)

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Start-up time to the window shown, classdevs against the smallest Qt window program, under one Xvfb.
+# Usage: startup_time.sh <classdevs> <minimal_qt> [runs]
+set -uo pipefail
+here=$(dirname "$0")
+source "$here/tools.sh"
+need_tools xvfb-run Xvfb xdotool
+if [[ -z "${INSIDE_XVFB:-}" ]]; then
+  export INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+runs=${3:-10}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -m 700 "$tmp/home" "$tmp/runtime"
+
+# Milliseconds from exec to the window found mapped by its title. Polled every few milliseconds:
+# xdotool's own --sync waits half a second between its tries, which would hide any difference.
+measure() {
+  local exe=$1 title=$2 start end pid wid= deadline
+  start=$(date +%s%N)
+  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$exe" >/dev/null 2>&1 &
+  pid=$!
+  deadline=$((start + 20000000000))
+  while [[ -z "$wid" && $(date +%s%N) -lt $deadline ]]; do
+    wid=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
+    [[ -n "$wid" ]] || sleep 0.005
+  done
+  end=$(date +%s%N)
+  [[ -n "$wid" ]] || fail "$exe: no window titled $title"
+  xdotool windowclose "$wid" 2>/dev/null
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  echo $(((end - start) / 1000000))
+}
+
+report() {
+  local name=$1 exe=$2 title=$3 times=()
+  measure "$exe" "$title" >/dev/null  # warms the caches
+  for _ in $(seq 1 "$runs"); do times+=("$(measure "$exe" "$title")"); done
+  printf '%s\n' "${times[@]}" | sort -n | awk -v name="$name" -v n="$runs" \
+    '{ t[NR] = $1; s += $1 } END { printf "%s: median %d ms, mean %d ms, min %d ms, max %d ms over %d runs\n", name, t[int((NR + 1) / 2)], s / NR, t[1], t[NR], n }'
+}
+
+report classdevs "$1" Form1
+report minimal_qt "$2" Minimal
