@@ -39,9 +39,11 @@ export DISPLAY=:$(head -1 "$tmp/display") WINEPREFIX=$prefix WINEDEBUG=-all WINE
 start=$(date +%s%N)
 "$wine" "$exe" &
 app_pid=$!
+# Polled every 20 ms for the time it takes to appear (--sync alone retries only once a second).
+for _ in $(seq 3000); do xdotool search --name '^Form1$' >/dev/null 2>&1 && break; sleep 0.02; done
+echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 wid=$(timeout 60 xdotool search --sync --name '^Form1$' | head -1)
 [[ -n $wid ]] || fail "no window titled Form1 within 60 s"
-echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 sleep 1  # the first paint
 # Without a window manager there is no frame: the X window is Form1's client area.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
