@@ -250,7 +250,7 @@ void ReadControl(TForm& Form, const TLayoutObject& Object)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TForm::ReadLayout(const AnsiString& LayoutText)
 {

@@ -11,8 +11,8 @@ enum class TTokenKind { EndOfText, Identifier, Integer, String, Symbol };
 
 struct TToken {
     TTokenKind Kind = TTokenKind::EndOfText;
-    AnsiString Text;        // Identifier, String (decoded), Symbol (one character)
-    long long Integer = 0;  // Integer, without a sign: the parser applies '-'
+    AnsiString Text;       // Identifier, String (decoded), Symbol (one character)
+    long long Integer = 0; // Integer, without a sign: the parser applies '-'
     int Line = 1;
 };
 
@@ -161,7 +161,7 @@ private:
             Value = Value * Base + Digit;
             if (Value > Limit) {
                 TooLarge = true;
-                Value = Limit;  // keep reading the digits, without overflow
+                Value = Limit; // keep reading the digits, without overflow
             }
             ++Digits;
             ++FPos;
@@ -198,8 +198,8 @@ private:
                 }
             } else if (FText[FPos] == '#') {
                 ++FPos;
-                if (FPos >= FText.size() || !(std::isdigit(static_cast<unsigned char>(FText[FPos])) ||
-                                              FText[FPos] == '$'))
+                if (FPos >= FText.size() ||
+                    !(std::isdigit(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '$'))
                     ThrowLayoutError(FLine, Object, Property, "expected a character code after '#'");
                 const long long Code = ReadNumber(Object, Property, 0x10FFFF + 1);
                 if (Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
@@ -234,20 +234,11 @@ public:
     }
 
 private:
-    void Advance(const AnsiString& Object, const AnsiString& Property)
-    {
-        FToken = FLexer.Next(Object, Property);
-    }
+    void Advance(const AnsiString& Object, const AnsiString& Property) { FToken = FLexer.Next(Object, Property); }
 
-    bool IsWord(const char* Word) const
-    {
-        return FToken.Kind == TTokenKind::Identifier && SameWord(FToken.Text, Word);
-    }
+    bool IsWord(const char* Word) const { return FToken.Kind == TTokenKind::Identifier && SameWord(FToken.Text, Word); }
 
-    bool IsSymbol(char C) const
-    {
-        return FToken.Kind == TTokenKind::Symbol && FToken.Text[0] == C;
-    }
+    bool IsSymbol(char C) const { return FToken.Kind == TTokenKind::Symbol && FToken.Text[0] == C; }
 
     [[noreturn]] void Fail(const AnsiString& Object, const AnsiString& Property, const AnsiString& Message) const
     {
@@ -267,8 +258,8 @@ private:
         Object.Name = FToken.Text;
         Advance(Object.Name, "");
         if (!IsSymbol(':'))
-            Fail(Object.Name, "", "expected ':' and the class name after the object's name, found " +
-                                      DescribeToken(FToken));
+            Fail(Object.Name, "",
+                 "expected ':' and the class name after the object's name, found " + DescribeToken(FToken));
         Advance(Object.Name, "");
         if (FToken.Kind != TTokenKind::Identifier)
             Fail(Object.Name, "", "expected the class name after ':', found " + DescribeToken(FToken));
@@ -285,8 +276,9 @@ private:
             } else if (FToken.Kind == TTokenKind::Identifier) {
                 Object.Properties.push_back(ParseProperty(Object.Name));
             } else {
-                Fail(Object.Name, "", "expected a property, 'object' or 'end' (the object begins on line " +
-                                          std::to_string(Object.Line) + "), found " + DescribeToken(FToken));
+                Fail(Object.Name, "",
+                     "expected a property, 'object' or 'end' (the object begins on line " +
+                         std::to_string(Object.Line) + "), found " + DescribeToken(FToken));
             }
         }
     }
@@ -370,7 +362,7 @@ private:
     TToken FToken;
 };
 
-}  // namespace
+} // namespace
 
 void ThrowLayoutError(int Line, const AnsiString& Object, const AnsiString& Property, const AnsiString& Message)
 {
@@ -402,7 +394,6 @@ AnsiString DescribeLayoutValue(const TLayoutValue& Value)
 TLayoutObject ParseStoredLayout(const AnsiString& Text)
 {
     if (Text.size() > MaxStoredLayoutSize)
-        throw EStoredLayoutError("the stored layout is larger than " + std::to_string(MaxStoredLayoutSize) +
-                                 " bytes");
+        throw EStoredLayoutError("the stored layout is larger than " + std::to_string(MaxStoredLayoutSize) + " bytes");
     return TParser(Text).ParseLayout();
 }

@@ -16,13 +16,13 @@ public:
 struct TLayoutValue {
     enum class TKind { Integer, String, Identifier, Boolean, Set };
     TKind Kind = TKind::Integer;
-    long long Integer = 0;              // Integer; Boolean as 0 or 1
-    AnsiString Text;                    // String (the exact bytes) or Identifier
-    std::vector<AnsiString> Items;      // Set
+    long long Integer = 0;         // Integer; Boolean as 0 or 1
+    AnsiString Text;               // String (the exact bytes) or Identifier
+    std::vector<AnsiString> Items; // Set
 };
 
 struct TLayoutProperty {
-    AnsiString Name;  // dotted for a nested property: Font.Height
+    AnsiString Name; // dotted for a nested property: Font.Height
     TLayoutValue Value;
     int Line = 0;
 };

@@ -41,7 +41,7 @@ TEST(Component, OneDestroyedEarlyLeavesItsOwner)
     auto* A = new TTracked(Owner, "A", Log);
     new TTracked(Owner, "B", Log);
     delete A;
-    delete Owner;  // would destroy A a second time if A had stayed on the list
+    delete Owner; // would destroy A a second time if A had stayed on the list
     EXPECT_EQ(Log, (std::vector<AnsiString>{"A", "Owner", "B"}));
 }
 
@@ -95,4 +95,4 @@ TEST(PublishedTable, BindsFieldsOfTheirClassAndHandlersByName)
     EXPECT_EQ(Form.Clicks, 1);
 }
 
-}  // namespace
+} // namespace

@@ -118,4 +118,4 @@ TEST_F(Form1ClickTest, AnUnknownClassGivesOneLine)
     EXPECT_EQ(Lines(), (std::vector<AnsiString>{"!!!No such class Setup GUID"}));
 }
 
-}  // namespace
+} // namespace

@@ -76,9 +76,9 @@ TEST_F(Form1Test, UsesTheStoredFontAndColours)
     EXPECT_EQ(FormPalette.color(QPalette::WindowText), AppPalette.color(QPalette::WindowText));
 
     // The character height in pixels, whatever family this machine puts in place of the stored one.
-    for (const TWinControl* Control : {static_cast<const TWinControl*>(Form1), static_cast<const TWinControl*>(Form1->ListBox1),
-                                       static_cast<const TWinControl*>(Form1->Button1),
-                                       static_cast<const TWinControl*>(Form1->Edit1)}) {
+    for (const TWinControl* Control :
+         {static_cast<const TWinControl*>(Form1), static_cast<const TWinControl*>(Form1->ListBox1),
+          static_cast<const TWinControl*>(Form1->Button1), static_cast<const TWinControl*>(Form1->Edit1)}) {
         SCOPED_TRACE(Control->Name());
         const QFont WidgetFont = NativeWidget(Control)->font();
         EXPECT_EQ(WidgetFont.pixelSize(), 11);
@@ -158,4 +158,4 @@ TEST_F(Form1Test, CarriesTheIconAsA32x32PictureIn16Colours)
     EXPECT_EQ(WindowIcon.pixmap(32, 32).size(), QSize(32, 32));
 }
 
-}  // namespace
+} // namespace

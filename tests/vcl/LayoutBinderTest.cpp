@@ -122,8 +122,8 @@ TEST(LayoutBinder, SetsEverySettingOfTheLayout)
 
 TEST(LayoutBinder, TakesOtherValuesOfTheKnownKinds)
 {
-    const auto Form = ReadForm(Changed(Changed("Color = clBtnFace", "Color = $0080FF"), "Font.Style = []",
-                                       "Font.Style = [fsBold, fsItalic]"));
+    const auto Form = ReadForm(
+        Changed(Changed("Color = clBtnFace", "Color = $0080FF"), "Font.Style = []", "Font.Style = [fsBold, fsItalic]"));
     EXPECT_EQ(Form->Color(), 0x0080FFu);
     EXPECT_TRUE(Form->Font().Style.Bold);
     EXPECT_TRUE(Form->Font().Style.Italic);
@@ -183,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 8: object Form1, property Font.Charset: unknown character set KLINGON_CHARSET"},
         TBindCase{"UnknownFontStyle", "Font.Style = []", "Font.Style = [fsBold, fsShadow]",
                   "line 12: object Form1, property Font.Style: unknown font style fsShadow"},
-        TBindCase{"StyleNotASet", "Font.Style = []", "Font.Style = fsBold",
-                  "line 12: object Form1, property Font.Style: expected a set of font styles, found the identifier fsBold"},
+        TBindCase{
+            "StyleNotASet", "Font.Style = []", "Font.Style = fsBold",
+            "line 12: object Form1, property Font.Style: expected a set of font styles, found the identifier fsBold"},
         TBindCase{"BooleanForInteger", "PixelsPerInch = 96", "PixelsPerInch = True",
                   "line 13: object Form1, property PixelsPerInch: expected an integer, found True"},
         TBindCase{"UnknownClass", "ListBox1: TListBox", "ListBox1: TListView",
@@ -200,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBindCase{"UnknownHandler", "OnClick = Button1Click", "OnClick = Button2Click",
                   "line 30: object Button1, property OnClick: the form has no handler Button2Click"},
         TBindCase{"HandlerAsString", "OnClick = Button1Click", "OnClick = 'Button1Click'",
-                  "line 30: object Button1, property OnClick: expected the name of a handler, found the string 'Button1Click'"},
+                  "line 30: object Button1, property OnClick: expected the name of a handler, found the string "
+                  "'Button1Click'"},
         TBindCase{"EventOnEdit", "    Text = 'USB'", "    OnClick = Button1Click",
                   "line 38: object Edit1, property OnClick: unknown property of TEdit"},
         TBindCase{"IntegerForText", "Text = 'USB'", "Text = 5",
@@ -211,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "    OnClick = Button1Click\n    object Inner: TEdit\n    end\n",
                   "line 31: object Inner: a TButton holds no other objects"},
         TBindCase{"Malformed", "  TextHeight = 13", "  TextHeight 13",
-                  "line 14: object Form1, property TextHeight: expected '=' after the property's name, found the integer 13"}),
+                  "line 14: object Form1, property TextHeight: expected '=' after the property's name, found the "
+                  "integer 13"}),
     [](const testing::TestParamInfo<TBindCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(LayoutBinder, CreateFormWithoutItsResourceIsAnError)
@@ -227,4 +230,4 @@ TEST(LayoutBinder, CreateFormWithoutItsResourceIsAnError)
     delete Form;
 }
 
-}  // namespace
+} // namespace

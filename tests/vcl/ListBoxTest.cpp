@@ -16,7 +16,7 @@ QListWidget* ListWidget()
 struct TLineCase {
     const char* Name;
     AnsiString Line;
-    bool ShowsReplacement;  // invalid UTF-8 shows as U+FFFD
+    bool ShowsReplacement; // invalid UTF-8 shows as U+FFFD
 };
 
 class ListBoxLine : public Form1Test, public testing::WithParamInterface<TLineCase> {};
@@ -44,17 +44,19 @@ TEST_P(ListBoxLine, ComesBackUnchangedAndShowsOnOneRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListBoxLine,
-    testing::Values(TLineCase{"Plain", "USB Root Hub", false},
-                    TLineCase{"Empty", "", false},
+    testing::Values(TLineCase{"Plain", "USB Root Hub", false}, TLineCase{"Empty", "", false},
                     TLineCase{"SystemTextWithCrLf", "SetupDiEnumDeviceInfo:No more data is available.\r\n", false},
-                    TLineCase{"LoneCrAndLf", "a\rb\nc", false},
-                    TLineCase{"TabAndBell", "a\tb\x07", false},
+                    TLineCase{"LoneCrAndLf", "a\rb\nc", false}, TLineCase{"TabAndBell", "a\tb\x07", false},
                     TLineCase{"Nul", AnsiString("a\0b", 3), false},
                     TLineCase{"Utf8", "Ger\xC3\xA4t \xE2\x80\x93 \xF0\x9F\x94\x8C", false},
-                    TLineCase{"Utf8LineSeparators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xC2\x85" "d", false},
+                    TLineCase{"Utf8LineSeparators",
+                              "a\xE2\x80\xA8"
+                              "b\xE2\x80\xA9"
+                              "c\xC2\x85"
+                              "d",
+                              false},
                     TLineCase{"InvalidUtf8", "caf\xE9 \xFF\xFE", true},
-                    TLineCase{"TruncatedUtf8", "end \xE2\x82", true},
-                    TLineCase{"Long", AnsiString(70000, 'w'), false}),
+                    TLineCase{"TruncatedUtf8", "end \xE2\x82", true}, TLineCase{"Long", AnsiString(70000, 'w'), false}),
     [](const testing::TestParamInfo<TLineCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(Form1Test, ListBoxClearEmptiesBothAndRefusesIndexesOutside)
@@ -104,4 +106,4 @@ TEST_F(Form1Test, ManyLinesArePaintedOnceNotOneByOne)
                 static_cast<long long>(ShownMs));
 }
 
-}  // namespace
+} // namespace

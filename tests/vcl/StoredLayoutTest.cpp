@@ -37,27 +37,24 @@ TEST_P(StoredLayoutValue, ReadsTheValue)
 using K = TLayoutValue::TKind;
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredLayoutValue,
-    testing::Values(TValueCase{"Integer", "320", K::Integer, 320, "", {}},
-                    TValueCase{"Negative", "-11", K::Integer, -11, "", {}},
-                    TValueCase{"Plus", "+7", K::Integer, 7, "", {}},
-                    TValueCase{"Hex", "$00FF00", K::Integer, 0xFF00, "", {}},
-                    TValueCase{"Smallest", "-2147483648", K::Integer, -2147483648LL, "", {}},
-                    TValueCase{"Largest", "2147483647", K::Integer, 2147483647LL, "", {}},
-                    TValueCase{"String", "'Form1'", K::String, 0, "Form1", {}},
-                    TValueCase{"Empty", "''", K::String, 0, "", {}},
-                    TValueCase{"DoubledQuote", "'it''s'", K::String, 0, "it's", {}},
-                    TValueCase{"CharacterCodes", "'a'#13#10'b'", K::String, 0, "a\r\nb", {}},
-                    TValueCase{"QuoteByCode", "#39", K::String, 0, "'", {}},
-                    TValueCase{"HexCode", "#$41'B'", K::String, 0, "AB", {}},
-                    TValueCase{"NulByCode", "'a'#0'b'", K::String, 0, AnsiString("a\0b", 3), {}},
-                    TValueCase{"WideCodeAsUtf8", "#252'r'", K::String, 0, "\xC3\xBCr", {}},
-                    TValueCase{"RawUtf8Kept", "'\xC3\xBC'", K::String, 0, "\xC3\xBC", {}},
-                    TValueCase{"JoinedParts", "'ab' +\n    'cd'", K::String, 0, "abcd", {}},
-                    TValueCase{"Identifier", "clBtnFace", K::Identifier, 0, "clBtnFace", {}},
-                    TValueCase{"True", "True", K::Boolean, 1, "", {}},
-                    TValueCase{"False", "false", K::Boolean, 0, "", {}},
-                    TValueCase{"EmptySet", "[]", K::Set, 0, "", {}},
-                    TValueCase{"Set", "[fsBold, fsItalic]", K::Set, 0, "", {"fsBold", "fsItalic"}}),
+    testing::Values(
+        TValueCase{"Integer", "320", K::Integer, 320, "", {}}, TValueCase{"Negative", "-11", K::Integer, -11, "", {}},
+        TValueCase{"Plus", "+7", K::Integer, 7, "", {}}, TValueCase{"Hex", "$00FF00", K::Integer, 0xFF00, "", {}},
+        TValueCase{"Smallest", "-2147483648", K::Integer, -2147483648LL, "", {}},
+        TValueCase{"Largest", "2147483647", K::Integer, 2147483647LL, "", {}},
+        TValueCase{"String", "'Form1'", K::String, 0, "Form1", {}}, TValueCase{"Empty", "''", K::String, 0, "", {}},
+        TValueCase{"DoubledQuote", "'it''s'", K::String, 0, "it's", {}},
+        TValueCase{"CharacterCodes", "'a'#13#10'b'", K::String, 0, "a\r\nb", {}},
+        TValueCase{"QuoteByCode", "#39", K::String, 0, "'", {}},
+        TValueCase{"HexCode", "#$41'B'", K::String, 0, "AB", {}},
+        TValueCase{"NulByCode", "'a'#0'b'", K::String, 0, AnsiString("a\0b", 3), {}},
+        TValueCase{"WideCodeAsUtf8", "#252'r'", K::String, 0, "\xC3\xBCr", {}},
+        TValueCase{"RawUtf8Kept", "'\xC3\xBC'", K::String, 0, "\xC3\xBC", {}},
+        TValueCase{"JoinedParts", "'ab' +\n    'cd'", K::String, 0, "abcd", {}},
+        TValueCase{"Identifier", "clBtnFace", K::Identifier, 0, "clBtnFace", {}},
+        TValueCase{"True", "True", K::Boolean, 1, "", {}}, TValueCase{"False", "false", K::Boolean, 0, "", {}},
+        TValueCase{"EmptySet", "[]", K::Set, 0, "", {}},
+        TValueCase{"Set", "[fsBold, fsItalic]", K::Set, 0, "", {"fsBold", "fsItalic"}}),
     [](const testing::TestParamInfo<TValueCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(StoredLayout, ReadsNestedObjectsDottedNamesAndLines)
@@ -117,14 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TMalformedCase{"Empty", "", "line 1: expected 'object', found the end of the text"},
         TMalformedCase{"NotAnObject", "\n\nform A: TX\nend", "line 3: expected 'object', found the identifier form"},
-        TMalformedCase{"NoName", "object", "line 1: expected the object's name after 'object', found the end of the text"},
-        TMalformedCase{"NoColon", "object A TX\nend",
-                       "line 1: object A: expected ':' and the class name after the object's name, found the identifier TX"},
+        TMalformedCase{"NoName", "object",
+                       "line 1: expected the object's name after 'object', found the end of the text"},
+        TMalformedCase{
+            "NoColon", "object A TX\nend",
+            "line 1: object A: expected ':' and the class name after the object's name, found the identifier TX"},
         TMalformedCase{"NoClass", "object A: 5\nend",
                        "line 1: object A: expected the class name after ':', found the integer 5"},
         TMalformedCase{"NoEquals", "object A: TX\n  Left 5\nend",
                        "line 2: object A, property Left: expected '=' after the property's name, found the integer 5"},
-        TMalformedCase{"NoValue", WithValue(""), "line 3: object A, property P: expected a value, found the identifier end"},
+        TMalformedCase{"NoValue", WithValue(""),
+                       "line 3: object A, property P: expected a value, found the identifier end"},
         TMalformedCase{"Unterminated", WithValue("'abc"), "line 2: object A, property P: unterminated string"},
         TMalformedCase{"PlusNotString", WithValue("'a' + 5"),
                        "line 2: object A, property P: expected a string after '+', found the integer 5"},
@@ -135,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMalformedCase{"SetUnclosed", WithValue("[fsBold"),
                        "line 3: object A, property P: expected ',' or ']' in the set, found the identifier end"},
         TMalformedCase{"TooLarge", WithValue("2147483648"), "line 2: object A, property P: the number is out of range"},
-        TMalformedCase{"TooSmall", WithValue("-2147483649"), "line 2: object A, property P: the number is out of range"},
+        TMalformedCase{"TooSmall", WithValue("-2147483649"),
+                       "line 2: object A, property P: the number is out of range"},
         TMalformedCase{"HugeNumber", WithValue("99999999999999999999999999"),
                        "line 2: object A, property P: the number is out of range"},
         TMalformedCase{"Fraction", WithValue("1.5"), "line 2: object A, property P: malformed number"},
@@ -151,14 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 2: object A, property P: the character code is out of range"},
         TMalformedCase{"DotWithoutName", "object A: TX\n  Font. = 1\nend",
                        "line 2: object A, property Font: expected a name after '.', found '='"},
-        TMalformedCase{"Comment", "object A: TX\n  // Left = 1\nend",
-                       "line 2: object A: expected a property, 'object' or 'end' (the object begins on line 1), found '/'"},
+        TMalformedCase{
+            "Comment", "object A: TX\n  // Left = 1\nend",
+            "line 2: object A: expected a property, 'object' or 'end' (the object begins on line 1), found '/'"},
         TMalformedCase{"ControlByte", "object A: TX\n  \x01\nend",
-                       "line 2: object A: expected a property, 'object' or 'end' (the object begins on line 1), found the byte 0x01"},
+                       "line 2: object A: expected a property, 'object' or 'end' (the object begins on line 1), found "
+                       "the byte 0x01"},
         TMalformedCase{"MissingEnd", "object A: TX\n  Left = 1\n",
-                       "line 3: object A: expected a property, 'object' or 'end' (the object begins on line 1), found the end of the text"},
+                       "line 3: object A: expected a property, 'object' or 'end' (the object begins on line 1), found "
+                       "the end of the text"},
         TMalformedCase{"MissingInnerEnd", "object A: TX\n  object B: TY\nend\n",
-                       "line 4: object A: expected a property, 'object' or 'end' (the object begins on line 1), found the end of the text"},
+                       "line 4: object A: expected a property, 'object' or 'end' (the object begins on line 1), found "
+                       "the end of the text"},
         TMalformedCase{"TextAfterEnd", "object A: TX\nend\nend",
                        "line 3: expected the end of the text after the last 'end', found the identifier end"},
         TMalformedCase{"TooDeep", Nested(MaxStoredLayoutDepth + 1), "line 17: objects are nested more than 16 deep"},
@@ -183,4 +188,4 @@ TEST(StoredLayout, ReadsALayoutNearTheSizeLimit)
     EXPECT_EQ(Root.Properties.back().Value.Text, "abcdefghij\r\nklmnopqrstuvwxyz");
 }
 
-}  // namespace
+} // namespace

@@ -15,6 +15,9 @@ if [[ -z "${INSIDE_XVFB:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
 fi
 
+# Under AddressSanitizer: leaks of the system libraries below Qt are not this program's.
+export LSAN_OPTIONS="suppressions=$(realpath "$here/lsan.supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 tmp=$(mktemp -d)
 pid=
 cleanup() {

@@ -18,7 +18,7 @@ public:
 
     // Guarded: a widget may go with its parent widget before its control goes.
     QPointer<QWidget> Widget;
-    std::vector<TWinControl*> Children;  // in the order of their creation
+    std::vector<TWinControl*> Children; // in the order of their creation
 };
 
 namespace vcl_qt {
@@ -27,12 +27,11 @@ namespace vcl_qt {
 void RequireApplication(const char* What);
 
 // A peer with a new widget of class W inside the parent's widget.
-template <class W>
-std::unique_ptr<TNativeControl> NewPeer(TWinControl* Parent, const char* What)
+template <class W> std::unique_ptr<TNativeControl> NewPeer(TWinControl* Parent, const char* What)
 {
     RequireApplication(What);
-    QWidget* ParentWidget = Parent != nullptr && Parent->Native() != nullptr ? Parent->Native()->Widget.data()
-                                                                              : nullptr;
+    QWidget* ParentWidget =
+        Parent != nullptr && Parent->Native() != nullptr ? Parent->Native()->Widget.data() : nullptr;
     return std::make_unique<TNativeControl>(new W(ParentWidget));
 }
 
@@ -48,4 +47,4 @@ inline AnsiString FromQString(const QString& Text)
     return AnsiString(Bytes.constData(), static_cast<std::size_t>(Bytes.size()));
 }
 
-}  // namespace vcl_qt
+} // namespace vcl_qt

@@ -87,7 +87,7 @@ void TearDown()
     TheQApplication = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {}
 

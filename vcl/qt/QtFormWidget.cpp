@@ -57,4 +57,4 @@ void TFormWidget::closeEvent(QCloseEvent* Event)
         QCoreApplication::quit();
 }
 
-}  // namespace vcl_qt
+} // namespace vcl_qt

@@ -13,8 +13,8 @@ public:
     explicit TFormWidget(QWidget* Parent) : QWidget(Parent) {}
 
     TForm* Form = nullptr;
-    AnsiString Caption;   // the exact bytes; Qt's title may differ for text that is not UTF-8
-    bool Loaded = false;  // the layout was read: the font goes to the widgets at once from then on
+    AnsiString Caption;  // the exact bytes; Qt's title may differ for text that is not UTF-8
+    bool Loaded = false; // the layout was read: the font goes to the widgets at once from then on
 
     // Outer bounds: move() places the frame; the client gets what the frame leaves of the size.
     void SetOuterBounds(const QRect& Bounds);
@@ -32,4 +32,4 @@ private:
     QSize FAppliedExtra;
 };
 
-}  // namespace vcl_qt
+} // namespace vcl_qt

@@ -55,7 +55,7 @@ void ApplyFont(QWidget* Widget, const TFont& Font)
     Widget->setPalette(Palette);
 }
 
-}  // namespace
+} // namespace
 
 QColor vcl_qt::ToQColor(TColor Color)
 {

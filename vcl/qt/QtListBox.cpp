@@ -65,7 +65,7 @@ public:
 
 private:
     QPointer<QListWidget> FWidget;
-    std::vector<AnsiString> FLines;  // the exact bytes; the widget holds only what it shows
+    std::vector<AnsiString> FLines; // the exact bytes; the widget holds only what it shows
 };
 
 QListWidget* ListWidget(const TListBox* ListBox)
@@ -73,7 +73,7 @@ QListWidget* ListWidget(const TListBox* ListBox)
     return static_cast<QListWidget*>(NativeWidget(ListBox));
 }
 
-}  // namespace
+} // namespace
 
 TListBox::TListBox(TWinControl* AParent)
     : TWinControl(AParent, AParent, vcl_qt::NewPeer<QListWidget>(AParent, "TListBox")),

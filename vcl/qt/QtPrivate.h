@@ -19,4 +19,4 @@ std::vector<TForm*>& LiveForms();
 // On X11: a form whose window another client destroys is closed, so that the run can end.
 void WatchForeignDestroy();
 
-}  // namespace vcl_qt
+} // namespace vcl_qt

@@ -20,7 +20,7 @@ QLineEdit* EditWidget(const TEdit* Edit)
     return static_cast<QLineEdit*>(NativeWidget(Edit));
 }
 
-}  // namespace
+} // namespace
 
 TButton::TButton(TWinControl* AParent) : TWinControl(AParent, AParent, vcl_qt::NewPeer<QPushButton>(AParent, "TButton"))
 {

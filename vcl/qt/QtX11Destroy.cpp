@@ -1,4 +1,5 @@
-// A form whose X window another client destroys (xdotool windowclose, a window manager gone wrong) closes like any other.
+// A form whose X window another client destroys (xdotool windowclose, a window manager gone wrong) closes like any
+// other.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 
@@ -33,7 +34,8 @@ public:
             if (Widget != nullptr && Widget->testAttribute(Qt::WA_WState_Created) &&
                 Widget->internalWinId() == Event->Window) {
                 // Qt learns nothing of it by itself: the widget would stay "visible" without a window.
-                QMetaObject::invokeMethod(Widget, [Widget] { Widget->close(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    Widget, [Widget] { Widget->close(); }, Qt::QueuedConnection);
                 break;
             }
         }
@@ -41,7 +43,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 void vcl_qt::WatchForeignDestroy()
 {
