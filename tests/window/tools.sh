@@ -15,3 +15,28 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+
+# A fresh X server of our own, never the developer's display and with no window manager (so no frame).
+# Xvfb picks a free display number itself (-displayfd): no race with other servers starting at the
+# same time, as there is with xvfb-run -a. Sets DISPLAY and xvfb_pid; stop_xvfb ends it.
+start_xvfb() {
+  local dir=$1 number=
+  : >"$dir/display"
+  # -noreset: by default the server resets when its last client goes, and refuses the next one meanwhile.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    number=$(head -n 1 "$dir/display")
+    [[ -n "$number" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [[ -n "$number" ]] || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
+  export DISPLAY=":$number"
+  unset XAUTHORITY WAYLAND_DISPLAY
+}
+
+stop_xvfb() {
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+}

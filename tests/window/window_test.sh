@@ -5,15 +5,10 @@
 set -uo pipefail
 here=$(dirname "$0")
 source "$here/tools.sh"
-need_tools xvfb-run Xvfb xdotool import compare convert
+need_tools Xvfb xdotool import compare convert
 exe=$(realpath "$1")
 out=$(realpath "$2")
 
-if [[ -z "${INSIDE_XVFB:-}" ]]; then
-  # A display of our own: never the developer's, and no window manager (so no frame).
-  export INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
 
 # Under AddressSanitizer: leaks of the system libraries below Qt are not this program's.
 export LSAN_OPTIONS="suppressions=$(realpath "$here/lsan.supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -22,10 +17,12 @@ tmp=$(mktemp -d)
 pid=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 mkdir -m 700 "$tmp/home" "$tmp/runtime"
+start_xvfb "$tmp"
 
 env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM \
   HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$exe" >"$tmp/out" 2>"$tmp/err" &
