@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -109,6 +111,17 @@ TEST_F(Form1Test, WidgetsBehaveAsTheControlsDo)
     EXPECT_EQ(Form1->Edit1->Text(), "Ger\xC3\xA4t");
 }
 
+TEST_F(Form1Test, ShowsTheCaptionAsItIs)
+{
+    ShowActive();
+    for (const AnsiString Caption : {"Form1", "a[*]b", "Ger\xC3\xA4te & Klassen", ""}) {
+        Form1->SetCaption(Caption);
+        EXPECT_EQ(Form1->Caption(), Caption);
+        EXPECT_EQ(NativeWidget(Form1)->windowHandle()->title(), QString::fromUtf8(Caption.c_str()));
+    }
+    Form1->SetCaption("Form1");
+}
+
 TEST_F(Form1Test, ControlsStayPutWhenTheWindowGrows)
 {
     ShowActive();
@@ -152,6 +165,12 @@ TEST_F(Form1Test, CarriesTheIconAsA32x32PictureIn16Colours)
     EXPECT_EQ(static_cast<unsigned char>(Bytes[7]), 32);
     EXPECT_EQ(static_cast<unsigned char>(Bytes[8]), 16);
     EXPECT_EQ(static_cast<unsigned char>(Bytes[12]), 4);
+
+    // Transparent around the picture (the AND mask), opaque on it.
+    const QImage Picture(QStringLiteral(":/MAINICON"));
+    ASSERT_EQ(Picture.size(), QSize(32, 32));
+    EXPECT_EQ(Picture.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(Picture.pixelColor(16, 16).alpha(), 255);
 
     const QIcon WindowIcon = QApplication::windowIcon();
     ASSERT_FALSE(WindowIcon.isNull());

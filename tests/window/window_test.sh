@@ -5,7 +5,7 @@
 set -uo pipefail
 here=$(dirname "$0")
 source "$here/tools.sh"
-need_tools Xvfb xdotool import compare convert
+need_tools Xvfb xdotool import compare convert xprop
 exe=$(realpath "$1")
 out=$(realpath "$2")
 
@@ -34,6 +34,10 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 [[ "$X,$Y" == "320,111" ]] || fail "window at $X,$Y, expected 320,111"
 [[ "${WIDTH}x$HEIGHT" == "351x373" ]] || fail "window ${WIDTH}x$HEIGHT, expected 351x373"
+
+# The application icon on the window: width and height lead the property's values.
+icon=$(xprop -notype -id "$wid" 32c _NET_WM_ICON | head -c 200)
+[[ "$icon" == "_NET_WM_ICON = 32, 32, "* ]] || fail "no 32x32 window icon: $icon"
 
 list_area="329x297+$((X + 8))+$((Y + 40))"
 shot() {

@@ -105,7 +105,8 @@ AnsiString TForm::Caption() const
 void TForm::SetCaption(const AnsiString& Value)
 {
     FormWidget(this)->Caption = Value;
-    FormWidget(this)->setWindowTitle(vcl_qt::ToQString(Value));
+    // Qt drops "[*]" from a title (its place for a modified mark) unless it is doubled.
+    FormWidget(this)->setWindowTitle(vcl_qt::ToQString(Value).replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
 }
 
 void TForm::SetColor(TColor Value)
