@@ -115,8 +115,8 @@ constexpr long long MinPosition = -32768;
 constexpr long long MaxPosition = 32767;
 constexpr long long MaxExtent = 32767;
 
-// The properties every control takes; false when the name is none of them.
-bool SetControlProperty(TWinControl& Control, const TSetting& Setting)
+// Left, Top, Width and Height, which the form and every control take; false for any other name.
+bool SetBoundsProperty(TWinControl& Control, const TSetting& Setting)
 {
     const AnsiString& Name = Setting.Property.Name;
     if (Name == "Left")
@@ -127,25 +127,28 @@ bool SetControlProperty(TWinControl& Control, const TSetting& Setting)
         Control.SetWidth(Setting.Integer(0, MaxExtent));
     else if (Name == "Height")
         Control.SetHeight(Setting.Integer(0, MaxExtent));
-    else if (Name == "TabOrder")
-        Control.SetTabOrder(Setting.Integer(0, MaxExtent));
     else
         return false;
+    return true;
+}
+
+// The properties every control on a form takes; false for any other name.
+bool SetControlProperty(TWinControl& Control, const TSetting& Setting)
+{
+    if (SetBoundsProperty(Control, Setting))
+        return true;
+    if (Setting.Property.Name != "TabOrder")
+        return false;
+    Control.SetTabOrder(Setting.Integer(0, MaxExtent));
     return true;
 }
 
 void SetFormProperty(TForm& Form, TFont& Font, const TSetting& Setting)
 {
     const AnsiString& Name = Setting.Property.Name;
-    if (Name == "Left")
-        Form.SetLeft(Setting.Integer(MinPosition, MaxPosition));
-    else if (Name == "Top")
-        Form.SetTop(Setting.Integer(MinPosition, MaxPosition));
-    else if (Name == "Width")
-        Form.SetWidth(Setting.Integer(0, MaxExtent));
-    else if (Name == "Height")
-        Form.SetHeight(Setting.Integer(0, MaxExtent));
-    else if (Name == "Caption")
+    if (SetBoundsProperty(Form, Setting))
+        return;
+    if (Name == "Caption")
         Form.SetCaption(Setting.String());
     else if (Name == "Color")
         Form.SetColor(Setting.Color());
