@@ -61,6 +61,8 @@ struct TClickWay {
     const char* Name;
     void (*Click)();
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TClickWay& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class Form1Click : public Form1ClickTest, public testing::WithParamInterface<TClickWay> {};
 

@@ -1,6 +1,8 @@
 // Building a form from a stored layout: every setting reaches its control, and what the form cannot take is an error.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <Forms.h>
 #include <StdCtrls.h>
 #include <StoredLayout.h>
@@ -141,6 +143,8 @@ struct TBindCase {
     AnsiString Replace;
     const char* Message;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TBindCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class LayoutBinderError : public testing::TestWithParam<TBindCase> {};
 

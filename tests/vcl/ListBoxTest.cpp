@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -18,6 +19,8 @@ struct TLineCase {
     AnsiString Line;
     bool ShowsReplacement; // invalid UTF-8 shows as U+FFFD
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TLineCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class ListBoxLine : public Form1Test, public testing::WithParamInterface<TLineCase> {};
 

@@ -1,6 +1,8 @@
 // The stored-layout reader on its own: values it takes, and the exact message for each malformed layout.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <StoredLayout.h>
 
 namespace {
@@ -19,6 +21,8 @@ struct TValueCase {
     AnsiString Text;
     std::vector<AnsiString> Items;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TValueCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class StoredLayoutValue : public testing::TestWithParam<TValueCase> {};
 
@@ -85,6 +89,8 @@ struct TMalformedCase {
     AnsiString Source;
     const char* Message;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TMalformedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class StoredLayoutMalformed : public testing::TestWithParam<TMalformedCase> {};
 
