@@ -1,0 +1,3 @@
+object A: TB
+  Font.Name = 'unterminated
+end
