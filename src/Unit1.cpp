@@ -29,6 +29,11 @@ void TForm1::Button1Click(TObject* /*Sender*/)
     DevIndex = 0;
     DWORD Count = 255;
     const AnsiString ClassName = Edit1->Text();
+    // The lookup takes a C string: a name with a NUL inside would be cut there and could name another class.
+    if (ClassName.find('\0') != AnsiString::npos) {
+        ListBox1->Items->Add("!!!No such class Setup GUID");
+        return;
+    }
 
     if (!SetupDiClassGuidsFromNameA(ClassName.c_str(), &ClassGuid, 1, &Count)) {
         FormatMessage1("SetupDiClassGuidsFromName");

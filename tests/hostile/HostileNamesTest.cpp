@@ -53,6 +53,8 @@ std::vector<NameCase> Cases()
         {"InvalidUtf8", "USB\xC0", false, None},
         {"InvalidUtf8Alone", "\xFF\xFE\xFD", false, None},
         {"LoneContinuationBytes", "\x80\x80USB", false, None},
+        {"NulInside", std::string("USB\0Net", 7), false, None},
+        {"NulFirst", std::string("\0USB", 4), false, None},
         {"NewlineAfter", "USB\n", false, None},
         {"CarriageReturnLineFeed", "Ports\r\n", false, None},
         {"ControlCharacters", "\x01\x02\x03\x7F", false, None},
