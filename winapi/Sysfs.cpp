@@ -11,6 +11,22 @@
 
 namespace winapi::sysfs {
 
+namespace {
+
+// The value of one hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
 bool ReadFile(const std::string& Path, std::string& Content, std::size_t Limit)
 {
     Content.clear();
@@ -74,14 +90,8 @@ bool Hex(const std::string& Dir, const char* Name, unsigned long& Value)
         return false;
     unsigned long Result = 0;
     for (char C : Digits) {
-        int D;
-        if (C >= '0' && C <= '9')
-            D = C - '0';
-        else if (C >= 'a' && C <= 'f')
-            D = C - 'a' + 10;
-        else if (C >= 'A' && C <= 'F')
-            D = C - 'A' + 10;
-        else
+        const int D = HexDigit(C);
+        if (D < 0)
             return false;
         Result = Result * 16 + static_cast<unsigned long>(D);
     }
@@ -128,14 +138,8 @@ bool BitmapHas(const std::string& Bitmap, unsigned Bit)
     if (DigitFromRight >= Word.size())
         return false;
     const char C = Word[Word.size() - 1 - DigitFromRight];
-    int D;
-    if (C >= '0' && C <= '9')
-        D = C - '0';
-    else if (C >= 'a' && C <= 'f')
-        D = C - 'a' + 10;
-    else if (C >= 'A' && C <= 'F')
-        D = C - 'A' + 10;
-    else
+    const int D = HexDigit(C);
+    if (D < 0)
         return false;
     return (D >> (InWord % 4)) & 1;
 }
