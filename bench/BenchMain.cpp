@@ -1,0 +1,316 @@
+// The listing's benchmarks: the floor, the setup API, a whole click and the list fill, side by side per size.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <QtNative.h>
+#include <Unit1.h>
+
+#include "Floor.h"
+#include "Summary.h"
+#include "UsbTestbed.h"
+
+namespace {
+
+std::string TestbedDir;
+std::unique_ptr<UsbTestbed> Current;
+struct udev* FloorUdev = nullptr;
+udev_hwdb* FloorHwdb = nullptr;
+QListWidget* BareList = nullptr;
+
+// Counts the paints of a list's viewport: filling a list must cost one paint, not one per line.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+TPaintCounter* ListPaints = nullptr;
+TPaintCounter* BarePaints = nullptr;
+
+// The testbed of this size, made when the size changes (the benchmarks of one size run together).
+const UsbTestbed* Testbed(benchmark::State& State)
+{
+    const auto Devices = static_cast<std::size_t>(State.range(0));
+    if (!Current || Current->Shape().UsbDevices != Devices) {
+        Current.reset();
+        Current = std::make_unique<UsbTestbed>(Devices, TestbedDir);
+    }
+    if (!Current->Redirected()) {
+        State.SkipWithError("/sys is not the testbed's: run under umockdev-wrapper");
+        return nullptr;
+    }
+    return Current.get();
+}
+
+void Devices(benchmark::State& State, std::size_t Count)
+{
+    State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * Count));
+    State.counters["devices"] = static_cast<double>(Count);
+}
+
+void Floor(benchmark::State& State)
+{
+    const UsbTestbed* Bed = Testbed(State);
+    if (Bed == nullptr)
+        return;
+    std::vector<std::string> Lines;
+    for (auto _ : State) {
+        FloorListing(FloorUdev, FloorHwdb, Lines);
+        benchmark::DoNotOptimize(Lines.data());
+    }
+    if (Lines.size() != Bed->Shape().UsbDevices)
+        State.SkipWithError(("the floor saw " + std::to_string(Lines.size()) + " usb devices").c_str());
+    Devices(State, Bed->Shape().UsbDevices);
+}
+
+// What the click does through the setup API, without the window; false when a call fails.
+bool SetupApiListing(std::vector<std::string>& Lines)
+{
+    Lines.clear();
+    GUID Guid;
+    DWORD Count = 0;
+    if (!SetupDiClassGuidsFromNameA("USB", &Guid, 1, &Count) || Count != 1)
+        return false;
+    HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
+    if (Set == INVALID_HANDLE_VALUE)
+        return false;
+    SP_DEVINFO_DATA Data;
+    char Description[601];
+    DWORD Type = 0;
+    DWORD Size = 0;
+    bool Ok = true;
+    for (DWORD Index = 0;; ++Index) {
+        Data.cbSize = sizeof Data;
+        if (!SetupDiEnumDeviceInfo(Set, Index, &Data)) {
+            Ok = GetLastError() == ERROR_NO_MORE_ITEMS;
+            break;
+        }
+        if (!SetupDiGetDeviceRegistryPropertyA(Set, &Data, SPDRP_DEVICEDESC, &Type,
+                                               reinterpret_cast<PBYTE>(Description), sizeof Description, &Size)) {
+            Ok = false;
+            break;
+        }
+        Lines.emplace_back(Description);
+    }
+    SetupDiDestroyDeviceInfoList(Set);
+    return Ok;
+}
+
+void SetupApi(benchmark::State& State)
+{
+    const UsbTestbed* Bed = Testbed(State);
+    if (Bed == nullptr)
+        return;
+    std::vector<std::string> Lines;
+    bool Ok = true;
+    for (auto _ : State) {
+        Ok = SetupApiListing(Lines) && Ok;
+        benchmark::DoNotOptimize(Lines.data());
+    }
+    if (!Ok || Lines.size() != Bed->Shape().Members())
+        State.SkipWithError(("the setup API listed " + std::to_string(Lines.size()) + " devices").c_str());
+    Devices(State, Bed->Shape().Members());
+}
+
+// Until the list is laid out and painted: what the user waits for.
+void Painted()
+{
+    QApplication::processEvents();
+}
+
+void PaintsPerRun(benchmark::State& State, const TPaintCounter* Counter, int Before)
+{
+    State.counters["paints"] =
+        static_cast<double>(Counter->Paints - Before) / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
+}
+
+void Click(benchmark::State& State)
+{
+    const UsbTestbed* Bed = Testbed(State);
+    if (Bed == nullptr)
+        return;
+    Form1->Edit1->SetText("USB");
+    const int Before = ListPaints->Paints;
+    for (auto _ : State) {
+        Form1->Button1->Click();
+        Painted();
+    }
+    // The class GUID, one line per device, and the line the enumeration ends on.
+    const int Lines = Form1->ListBox1->Items->Count();
+    if (static_cast<std::size_t>(Lines) != Bed->Shape().Members() + 2 ||
+        Form1->ListBox1->Items->Strings(Lines - 1).rfind("SetupDiEnumDeviceInfo:", 0) != 0)
+        State.SkipWithError(("the click listed " + std::to_string(Lines) + " lines").c_str());
+    Devices(State, Bed->Shape().Members());
+    PaintsPerRun(State, ListPaints, Before);
+}
+
+// The lines a click shows for this testbed, to fill the lists with.
+bool ListingLines(benchmark::State& State, std::vector<std::string>& Lines)
+{
+    if (Testbed(State) == nullptr)
+        return false;
+    if (!SetupApiListing(Lines)) {
+        State.SkipWithError("the setup API failed");
+        return false;
+    }
+    return true;
+}
+
+void ItemsAdd(benchmark::State& State)
+{
+    std::vector<std::string> Lines;
+    if (!ListingLines(State, Lines))
+        return;
+    TStrings* Items = Form1->ListBox1->Items;
+    const int Before = ListPaints->Paints;
+    for (auto _ : State) {
+        Items->Clear();
+        for (const std::string& Line : Lines)
+            Items->Add(Line);
+        Painted();
+    }
+    if (static_cast<std::size_t>(Items->Count()) != Lines.size())
+        State.SkipWithError("ListBox1 lost lines");
+    Devices(State, Lines.size());
+    PaintsPerRun(State, ListPaints, Before);
+}
+
+void BareQListWidget(benchmark::State& State)
+{
+    std::vector<std::string> Lines;
+    if (!ListingLines(State, Lines))
+        return;
+    const int Before = BarePaints->Paints;
+    for (auto _ : State) {
+        BareList->clear();
+        for (const std::string& Line : Lines)
+            BareList->addItem(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+        Painted();
+    }
+    if (static_cast<std::size_t>(BareList->count()) != Lines.size())
+        State.SkipWithError("the QListWidget lost lines");
+    Devices(State, Lines.size());
+    PaintsPerRun(State, BarePaints, Before);
+}
+
+std::vector<long> ParseSizes(const char* Text)
+{
+    std::vector<long> Sizes;
+    for (const char* P = Text; *P != '\0';) {
+        char* End = nullptr;
+        const long N = std::strtol(P, &End, 10);
+        if (End == P || N < 1 || N > 100000 || (*End != ',' && *End != '\0'))
+            return {};
+        Sizes.push_back(N);
+        P = *End == ',' ? End + 1 : End;
+    }
+    return Sizes;
+}
+
+std::string ExecutableDir()
+{
+    char Path[4096];
+    const ssize_t Length = readlink("/proc/self/exe", Path, sizeof Path - 1);
+    if (Length <= 0)
+        return ".";
+    std::string Text(Path, static_cast<std::size_t>(Length));
+    return Text.substr(0, Text.rfind('/'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::vector<long> Sizes = {100, 1000, 10000};
+    for (int I = 1; I < argc; ++I) {
+        if (std::strncmp(argv[I], "--devices=", 10) == 0) {
+            Sizes = ParseSizes(argv[I] + 10);
+            if (Sizes.empty()) {
+                std::fprintf(stderr, "%s: --devices= takes sizes from 1 to 100000 separated by commas\n", argv[0]);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "%s: unknown argument %s (besides the --benchmark_ ones: --devices=100,1000)\n",
+                         argv[0], argv[I]);
+            return 2;
+        }
+    }
+    // The testbed only works through umockdev's preload; without it the benchmarks would read this machine.
+    if (!UnderUmockdevWrapper()) {
+        std::fprintf(stderr, "%s: run it under umockdev-wrapper: it reads made-up testbeds, never this machine\n",
+                     argv[0]);
+        return 2;
+    }
+    TestbedDir = ExecutableDir() + "/testbeds";
+    mkdir(TestbedDir.c_str(), 0755);
+
+    // Never the developer's display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Application->Initialize();
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        std::fprintf(stderr, "%s: Qt did not start on the offscreen platform\n", argv[0]);
+        return 2;
+    }
+    Application->CreateForm(Form1);
+    Form1->Show();
+    auto* ListWidget = static_cast<QListWidget*>(NativeWidget(Form1->ListBox1));
+    // The same widget with the settings a list of one-line rows wants, and nothing of ours around it.
+    BareList = new QListWidget();
+    BareList->setUniformItemSizes(true);
+    BareList->resize(ListWidget->size());
+    BareList->show();
+    ListPaints = new TPaintCounter;
+    BarePaints = new TPaintCounter;
+    ListWidget->viewport()->installEventFilter(ListPaints);
+    BareList->viewport()->installEventFilter(BarePaints);
+    Painted();
+
+    FloorUdev = udev_new();
+    FloorHwdb = FloorUdev != nullptr ? udev_hwdb_new(FloorUdev) : nullptr;
+    if (FloorHwdb == nullptr) {
+        std::fprintf(stderr, "%s: libudev has no hwdb here (udev_hwdb_new failed)\n", argv[0]);
+        return 2;
+    }
+
+    for (long N : Sizes) {
+        for (auto [Name, Function] : {std::pair{"floor", &Floor}, std::pair{"setupapi", &SetupApi},
+                                      std::pair{"click", &Click}, std::pair{"qlistwidget", &BareQListWidget},
+                                      std::pair{"items_add", &ItemsAdd}})
+            benchmark::RegisterBenchmark(Name, Function)->Arg(N)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    TSummaryReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+
+    Current.reset();
+    delete BareList;
+    delete BarePaints;
+    udev_hwdb_unref(FloorHwdb);
+    udev_unref(FloorUdev);
+    delete Application;
+    Application = nullptr;
+    delete ListPaints;
+    return Reporter.Failed() ? 1 : 0;
+}

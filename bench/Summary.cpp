@@ -1,0 +1,91 @@
+// A console reporter that also prints each listing step as a ratio to its floor, and its growth with size.
+#include "Summary.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Row {
+    const char* Name;
+    const char* Base;  // what it is measured against
+    const char* What;
+};
+
+const Row Rows[] = {
+    {"floor", nullptr, "libudev: enumerate usb, product string or hwdb name per usb_device"},
+    {"setupapi", "floor", "setup API: class lookup, set, enumeration, description of every device"},
+    {"click", "floor", "Button1->Click() on Form1 until ListBox1 holds every line, painted"},
+    {"qlistwidget", nullptr, "bare QListWidget: clear, addItem per line, painted"},
+    {"items_add", "qlistwidget", "ListBox1->Items: Clear, Add per line, painted"},
+};
+
+double Milliseconds(const benchmark::BenchmarkReporter::Run& R)
+{
+    return R.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+           benchmark::GetTimeUnitMultiplier(R.time_unit);
+}
+
+}  // namespace
+
+void TSummaryReporter::ReportRuns(const std::vector<Run>& Reports)
+{
+    for (const Run& R : Reports) {
+        if (R.error_occurred) {
+            FFailed = true;
+            continue;
+        }
+        const std::string Name = R.run_name.function_name;
+        const long Devices = std::strtol(R.run_name.args.c_str(), nullptr, 10);
+        if (R.run_type == Run::RT_Aggregate) {
+            if (R.aggregate_name == "median") {
+                FTimes[Name][Devices] = Milliseconds(R);
+                FHaveMedian[Name][Devices] = true;
+            }
+        } else if (!FHaveMedian[Name][Devices]) {
+            FTimes[Name][Devices] = Milliseconds(R);  // the last repetition until the median comes
+        }
+    }
+    ConsoleReporter::ReportRuns(Reports);
+}
+
+void TSummaryReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::map<long, bool> Sizes;
+    for (const auto& [Name, Times] : FTimes)
+        for (const auto& Entry : Times)
+            Sizes[Entry.first] = true;
+    if (Sizes.empty())
+        return;
+
+    std::printf("\n| step | devices | ms | ratio |\n|---|---:|---:|---:|\n");
+    for (const Row& R : Rows) {
+        const auto Found = FTimes.find(R.Name);
+        if (Found == FTimes.end())
+            continue;
+        for (const auto& [Devices, Ms] : Found->second) {
+            std::string Ratio = "";
+            if (R.Base != nullptr) {
+                const auto Base = FTimes.find(R.Base);
+                if (Base != FTimes.end() && Base->second.count(Devices) != 0 && Base->second.at(Devices) > 0) {
+                    char Text[48];
+                    std::snprintf(Text, sizeof Text, "%.2fx %s", Ms / Base->second.at(Devices), R.Base);
+                    Ratio = Text;
+                }
+            }
+            std::printf("| %s | %ld | %.2f | %s |\n", R.Name, Devices, Ms, Ratio.c_str());
+        }
+    }
+    std::printf("\n| step | growth 1,000 -> 10,000 devices |\n|---|---:|\n");
+    for (const Row& R : Rows) {
+        const auto Found = FTimes.find(R.Name);
+        if (Found == FTimes.end() || Found->second.count(1000) == 0 || Found->second.count(10000) == 0)
+            continue;
+        std::printf("| %s | %.2fx |\n", R.Name, Found->second.at(10000) / Found->second.at(1000));
+    }
+    std::printf("\nSteps:\n");
+    for (const Row& R : Rows)
+        std::printf("  %-12s %s\n", R.Name, R.What);
+    std::fflush(stdout);
+}

@@ -1,0 +1,22 @@
+// A console reporter that also prints each listing step as a ratio to its floor, and its growth with size.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+class TSummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Reports) override;
+    void Finalize() override;
+
+    // Whether a benchmark ended in an error (a wrong listing, a testbed libudev does not see).
+    bool Failed() const { return FFailed; }
+
+private:
+    // Milliseconds per run by benchmark name and number of devices: the median when repeated.
+    std::map<std::string, std::map<long, double>> FTimes;
+    std::map<std::string, std::map<long, bool>> FHaveMedian;
+    bool FFailed = false;
+};
