@@ -180,12 +180,22 @@ UsbTestbed::UsbTestbed(std::size_t Devices, const std::string& Dir) : FTestbed(u
         if (!File.flush())
             throw std::runtime_error("cannot write " + FRecordFile);
     }
-    GError* Error = nullptr;
-    if (!umockdev_testbed_add_from_file(FTestbed, FRecordFile.c_str(), &Error)) {
-        const std::string Message = Error != nullptr ? Error->message : "unknown error";
-        g_clear_error(&Error);
-        g_object_unref(FTestbed);
-        throw std::runtime_error("umockdev cannot load " + FRecordFile + ": " + Message);
+    // One record at a time: umockdev copies the rest of the text for every record it takes from a
+    // string or file, which makes a whole 10,000-device file take minutes to load.
+    std::size_t Start = 0;
+    while (Start < Records.size()) {
+        std::size_t End = Records.find("\n\n", Start);
+        End = End == std::string::npos ? Records.size() : End + 2;
+        const std::string Record = Records.substr(Start, End - Start);
+        Start = End;
+        GError* Error = nullptr;
+        if (!umockdev_testbed_add_from_string(FTestbed, Record.c_str(), &Error)) {
+            const std::string Message = Error != nullptr ? Error->message : "unknown error";
+            g_clear_error(&Error);
+            g_object_unref(FTestbed);
+            throw std::runtime_error("umockdev cannot load a record of " + FRecordFile + ": " + Message + "\n" +
+                                     Record);
+        }
     }
 }
 
