@@ -42,11 +42,13 @@ measure() {
   done
   end=$(date +%s%N)
   [[ -n "$wid" ]] || { echo "startup.sh: $exe showed no window titled $title: $(cat "$tmp/stderr")" >&2; exit 1; }
-  # Settled before it goes: the peak is that of a shown, idle window, not of the first frame.
+  # Settled before it goes: the peak is that of a shown, idle window, not of the first frame. The
+  # program (the child of time, which then still reports) ends by SIGTERM: the smallest Qt program
+  # does not quit when its window is closed from outside.
   sleep 0.3
-  xdotool windowclose "$wid" 2>/dev/null
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-  kill "$pid" 2>/dev/null
+  local child
+  child=$(pgrep -P "$pid" | head -n 1)
+  [[ -n "$child" ]] && kill "$child" 2>/dev/null
   wait "$pid" 2>/dev/null
   rss=$(tail -n 1 "$tmp/rss")
   echo "$(((end - start) / 1000000)) $rss"
