@@ -11,7 +11,7 @@ out=$(realpath "$2")
 
 
 # Under AddressSanitizer: leaks of the system libraries below Qt are not this program's.
-export LSAN_OPTIONS="suppressions=$(realpath "$here/lsan.supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$(realpath "$here/../sanitizers/lsan.supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 tmp=$(mktemp -d)
 pid=
