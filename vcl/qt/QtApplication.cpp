@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cerrno>
@@ -113,8 +116,12 @@ void TApplication::Initialize()
     vcl_qt::WatchForeignDestroy();
     // Only the main form's closing ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // The format named outright: a resource name without a suffix would send Qt through the MIME
+    // database and every image plugin to find out what the bytes are, a good part of start-up.
+    QImageReader IconReader(QStringLiteral(":/MAINICON"), "ico");
+    const QImage Icon = IconReader.read();
+    if (!Icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Icon)));
 }
 
 void TApplication::Run()
