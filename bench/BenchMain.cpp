@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <PaintCounter.h>
 #include <QtNative.h>
 #include <Unit1.h>
 
@@ -30,20 +31,6 @@ std::unique_ptr<UsbTestbed> Current;
 struct udev* FloorUdev = nullptr;
 udev_hwdb* FloorHwdb = nullptr;
 QListWidget* BareList = nullptr;
-
-// Counts the paints of a list's viewport: filling a list must cost one paint, not one per line.
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
 
 TPaintCounter* ListPaints = nullptr;
 TPaintCounter* BarePaints = nullptr;

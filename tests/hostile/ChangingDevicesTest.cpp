@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <Form1Lines.h>
 #include <Unit1.h>
 
 #include "ChangingCatalog.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using form1_lines::Lines;
+using form1_lines::ClickLines;
 
 constexpr GUID PumpGuid = {0x50500001, 0x0001, 0x0002, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80}};
 constexpr GUID OtherGuid = {0x50500002, 0x0001, 0x0002, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x81}};
@@ -86,16 +88,6 @@ const ChangeCase Cases[] = {
      {PumpLine, "Pump zero", "Pump two", "Pump three", EndOfSet}},
 };
 
-Lines Click(const std::string& ClassName)
-{
-    Form1->Edit1->SetText(ClassName);
-    Form1->Button1->Click();
-    Lines Result;
-    for (int I = 0; I < Form1->ListBox1->Items->Count(); ++I)
-        Result.push_back(Form1->ListBox1->Items->Strings(I));
-    return Result;
-}
-
 class ChangingDevices : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ChangingDevices, RunShowsTheMachineAsTheSetFoundItAndTheNextRunAsItIsNow)
@@ -108,10 +100,10 @@ TEST_P(ChangingDevices, RunShowsTheMachineAsTheSetFoundItAndTheNextRunAsItIsNow)
     GetParam().Arrange(Machine);
     auto Previous = winapi::InstallCatalog(std::move(Catalog));
 
-    EXPECT_EQ(Click("Pump"), GetParam().FirstRun);
-    EXPECT_EQ(Click("Pump"), GetParam().NextRun);
+    EXPECT_EQ(ClickLines("Pump"), GetParam().FirstRun);
+    EXPECT_EQ(ClickLines("Pump"), GetParam().NextRun);
     // The other class was never touched.
-    EXPECT_EQ(Click("Other"), (Lines{"50500002-0001-0002-10-20-30-40-50-60-70-81", "Other zero", EndOfSet}));
+    EXPECT_EQ(ClickLines("Other"), (Lines{"50500002-0001-0002-10-20-30-40-50-60-70-81", "Other zero", EndOfSet}));
 
     winapi::InstallCatalog(std::move(Previous));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QtNative.h>
+#include <Form1Lines.h>
 #include <Unit1.h>
 
 #include "MockMachine.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using form1_lines::Lines;
+using form1_lines::ListLines;
 
 const std::string NoSuchClass = "!!!No such class Setup GUID";
 const std::string UsbGuidLine = "36FC9E60-C465-11CF-80-56-44-45-53-54-00-00";
@@ -73,14 +75,6 @@ std::vector<NameCase> Cases()
         {"QuotedClass", "\"USB\"", true, None},
         {"ShellLike", "$(reboot)`id`", true, None},
     };
-}
-
-Lines ListLines()
-{
-    Lines Result;
-    for (int I = 0; I < Form1->ListBox1->Items->Count(); ++I)
-        Result.push_back(Form1->ListBox1->Items->Strings(I));
-    return Result;
 }
 
 void ExpectLines(const NameCase& Case)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <Form1Lines.h>
 #include <Unit1.h>
 
 #include "MockMachine.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using form1_lines::Lines;
+using form1_lines::ClickLines;
 
 const std::string DiskGuidLine = "4D36E967-E325-11CE-BF-C1-08-00-2B-E1-03-18";
 const std::string PortsGuidLine = "4D36E978-E325-11CE-BF-C1-08-00-2B-E1-03-18";
@@ -55,16 +57,6 @@ private:
     std::vector<std::string> FSet;
 };
 
-Lines Click(const std::string& ClassName)
-{
-    Form1->Edit1->SetText(ClassName);
-    Form1->Button1->Click();
-    Lines Result;
-    for (int I = 0; I < Form1->ListBox1->Items->Count(); ++I)
-        Result.push_back(Form1->ListBox1->Items->Strings(I));
-    return Result;
-}
-
 class UdevChanges : public testing::Test {
 protected:
     void SetUp() override { MOCK_MACHINE_OR_SKIP(Laptop); }
@@ -88,7 +80,7 @@ protected:
 
 TEST_F(UdevChanges, DiskUnpluggedAtItsReadEndsTheRunWithTheReadsError)
 {
-    ASSERT_EQ(Click("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 860",
+    ASSERT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 860",
                                          "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
     bool Unplugged = false;
     Hook([&](const std::string& Device, int Read, const std::vector<std::string>&) {
@@ -97,9 +89,9 @@ TEST_F(UdevChanges, DiskUnpluggedAtItsReadEndsTheRunWithTheReadsError)
             Laptop->Remove(Device);
         }
     });
-    EXPECT_EQ(Click("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", Gone}));
+    EXPECT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", Gone}));
     EXPECT_TRUE(Unplugged);
-    EXPECT_EQ(Click("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
+    EXPECT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
 }
 
 TEST_F(UdevChanges, WholeClassUnpluggedDuringTheRun)
@@ -113,11 +105,11 @@ TEST_F(UdevChanges, WholeClassUnpluggedDuringTheRun)
             }
     });
     // The first read already finds its disk gone: the run ends there.
-    EXPECT_EQ(Click("DiskDrive"), (Lines{DiskGuidLine, Gone}));
+    EXPECT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, Gone}));
     EXPECT_EQ(Unplugged, 3);
     // The class is still known, with nothing in it.
-    EXPECT_EQ(Click("DiskDrive"), (Lines{DiskGuidLine, EndOfSet}));
-    EXPECT_EQ(Click("diskdrive"), (Lines{DiskGuidLine, EndOfSet}));
+    EXPECT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, EndOfSet}));
+    EXPECT_EQ(ClickLines("diskdrive"), (Lines{DiskGuidLine, EndOfSet}));
 }
 
 TEST_F(UdevChanges, LongRunKeepsMemoryAndDescriptors)

@@ -1,6 +1,7 @@
 // The click's run, the GUID text and the error lines, through the real Form1 against an in-memory catalog.
 #include <gtest/gtest.h>
 
+#include <Form1Lines.h>
 #include <TestCatalog.h>
 
 #include <string>
@@ -11,7 +12,9 @@
 using testing_catalog::ScopedCatalog;
 using testing_catalog::TestCatalog;
 using testing_catalog::TestDevice;
-using Lines = std::vector<std::string>;
+using form1_lines::Lines;
+using form1_lines::ClickLines;
+using form1_lines::ListLines;
 
 namespace {
 
@@ -41,21 +44,6 @@ public:
     }
 };
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new Form1Environment);
-
-Lines ListLines()
-{
-    Lines Result;
-    for (int I = 0; I < Form1->ListBox1->Items->Count(); ++I)
-        Result.push_back(Form1->ListBox1->Items->Strings(I));
-    return Result;
-}
-
-Lines RunFor(const std::string& ClassName)
-{
-    Form1->Edit1->SetText(ClassName);
-    Form1->Button1->Click();
-    return ListLines();
-}
 
 // A catalog with a few classes: Alpha with three readable devices, Beta with one, Empty with none, and two
 // classes that bear the one name "Twin".
@@ -93,7 +81,7 @@ TEST_P(ListingRunTable, ShowsExactlyTheLinesOfTheRun)
     const RunCase& Case = GetParam();
     if (Case.Arrange)
         Case.Arrange(*Catalog);
-    EXPECT_EQ(RunFor(Case.ClassName), Case.Expected);
+    EXPECT_EQ(ClickLines(Case.ClassName), Case.Expected);
     EXPECT_EQ(DevInfo, INVALID_HANDLE_VALUE) << "the run hands its device set back";
 }
 
@@ -140,33 +128,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ListingRun, SecondClickShowsOnlyItsOwnLinesFromTheFirstDevice)
 {
-    RunFor("Alpha");
+    ClickLines("Alpha");
     ASSERT_EQ(DevIndex, 3u);
-    EXPECT_EQ(RunFor("Beta"), (Lines{BetaLine, "The beta device", EndOfSet}));
+    EXPECT_EQ(ClickLines("Beta"), (Lines{BetaLine, "The beta device", EndOfSet}));
     EXPECT_EQ(DevIndex, 1u);
 }
 
 TEST_F(ListingRun, FailedLookupAfterAGoodOneDoesNotListTheEarlierClass)
 {
-    RunFor("Alpha");
+    ClickLines("Alpha");
     Catalog->FailClasses(ERROR_NOT_ENOUGH_MEMORY);
-    EXPECT_EQ(RunFor("Beta"), (Lines{"SetupDiClassGuidsFromName:" + NoMemoryText}));
+    EXPECT_EQ(ClickLines("Beta"), (Lines{"SetupDiClassGuidsFromName:" + NoMemoryText}));
     EXPECT_EQ(Catalog->DescriptionReads(), 3) << "no device of the earlier class was read again";
 }
 
 TEST_F(ListingRun, ClassGuidKeepsTheLastLookedUpClass)
 {
-    RunFor("Beta");
-    RunFor("NoSuchName");
+    ClickLines("Beta");
+    ClickLines("NoSuchName");
     EXPECT_TRUE(testing_catalog::SameGuid(ClassGuid, BetaGuid)) << "a count of 0 writes no GUID";
 }
 
 TEST_F(ListingRun, DeviceAddedBetweenRunsShowsInTheNextRun)
 {
     // Every run asks for a new set: nothing of an earlier run's set is kept.
-    RunFor("Empty");
+    ClickLines("Empty");
     Catalog->AddDevice(EmptyGuid, {"empty/0", "Late device"});
-    EXPECT_EQ(RunFor("Empty"), (Lines{EmptyLine, "Late device", EndOfSet}));
+    EXPECT_EQ(ClickLines("Empty"), (Lines{EmptyLine, "Late device", EndOfSet}));
 }
 
 struct GuidCase {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <QtNative.h>
+#include <Form1Lines.h>
 #include <Unit1.h>
 
 class Form1Test : public testing::Test {
@@ -41,11 +42,5 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
     }
 
-    static std::vector<AnsiString> Lines()
-    {
-        std::vector<AnsiString> Result;
-        for (int I = 0; I < Form1->ListBox1->Items->Count(); ++I)
-            Result.push_back(Form1->ListBox1->Items->Strings(I));
-        return Result;
-    }
+    static std::vector<AnsiString> Lines() { return form1_lines::ListLines(); }
 };

@@ -1,6 +1,8 @@
 // ListBox1's lines: kept byte for byte, one row each whatever they hold, and many of them added without a paint each.
 #include "Form1Fixture.h"
 
+#include <PaintCounter.h>
+
 #include <QElapsedTimer>
 #include <QListWidget>
 
@@ -72,19 +74,6 @@ TEST_F(Form1Test, ListBoxClearEmptiesBothAndRefusesIndexesOutside)
     EXPECT_EQ(ListWidget()->count(), 0);
     EXPECT_THROW(Form1->ListBox1->Items->Strings(0), std::out_of_range);
 }
-
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
 
 TEST_F(Form1Test, ManyLinesArePaintedOnceNotOneByOne)
 {
