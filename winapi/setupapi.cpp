@@ -97,6 +97,19 @@ BOOL Succeed()
     return TRUE;
 }
 
+// What the enumeration and the property read check first, in this order: the set's handle, then the record.
+DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, std::shared_ptr<DeviceSet>& Set)
+{
+    Set = Registry().Find(Handle);
+    if (!Set)
+        return ERROR_INVALID_HANDLE;
+    if (Record == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (Record->cbSize != sizeof(SP_DEVINFO_DATA))
+        return ERROR_INVALID_USER_BUFFER;
+    return ERROR_SUCCESS;
+}
+
 // ASCII only: a class name is compared as the table spells it, never through the locale.
 bool SameClassName(const char* Typed, const std::string& Known)
 {
@@ -195,13 +208,9 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
 BOOL WINAPI SetupDiEnumDeviceInfo(HDEVINFO DeviceInfoSet, DWORD MemberIndex, PSP_DEVINFO_DATA DeviceInfoData)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        const std::shared_ptr<DeviceSet> Set = Registry().Find(DeviceInfoSet);
-        if (!Set)
-            return Fail(ERROR_INVALID_HANDLE);
-        if (DeviceInfoData == nullptr)
-            return Fail(ERROR_INVALID_PARAMETER);
-        if (DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA))
-            return Fail(ERROR_INVALID_USER_BUFFER);
+        std::shared_ptr<DeviceSet> Set;
+        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, Set); Error != ERROR_SUCCESS)
+            return Fail(Error);
         if (MemberIndex >= Set->Devices.size())
             return Fail(ERROR_NO_MORE_ITEMS);
         DeviceInfoData->ClassGuid = Set->ClassGuid;
@@ -216,13 +225,9 @@ BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINF
                                               DWORD PropertyBufferSize, PDWORD RequiredSize)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        const std::shared_ptr<DeviceSet> Set = Registry().Find(DeviceInfoSet);
-        if (!Set)
-            return Fail(ERROR_INVALID_HANDLE);
-        if (DeviceInfoData == nullptr)
-            return Fail(ERROR_INVALID_PARAMETER);
-        if (DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA))
-            return Fail(ERROR_INVALID_USER_BUFFER);
+        std::shared_ptr<DeviceSet> Set;
+        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, Set); Error != ERROR_SUCCESS)
+            return Fail(Error);
         std::size_t Index = 0;
         if (!MemberIndex(*Set, DeviceInfoData->Reserved, Index))
             return Fail(ERROR_INVALID_PARAMETER);
