@@ -26,8 +26,13 @@ std::string UsbLookupKey(SysDevice& Device)
     unsigned long Product = 0;
     if (!Device.ReadHex("idVendor", Vendor) || !Device.ReadHex("idProduct", Product) || Vendor > 0xFFFF || Product > 0xFFFF)
         return {};
-    char Key[32];
-    std::snprintf(Key, sizeof Key, "usb:v%04lXp%04lX", Vendor, Product);
+    // Put together by hand: through snprintf this would cost as much as reading the attribute.
+    std::string Key = "usb:vXXXXpXXXX";
+    static const char Digits[] = "0123456789ABCDEF";
+    for (int I = 0; I < 4; ++I) {
+        Key[8 - I] = Digits[(Vendor >> (4 * I)) & 0xF];
+        Key[13 - I] = Digits[(Product >> (4 * I)) & 0xF];
+    }
     return Key;
 }
 

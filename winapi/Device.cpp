@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,45 +24,11 @@ bool IsUnder(const std::string& Path, const std::string& Root)
 
 }  // namespace
 
-std::shared_ptr<DeviceFacts> DeviceCache::Facts(const std::string& Syspath)
-{
-    std::shared_ptr<DeviceFacts>& Entry = FFacts[Syspath];
-    if (!Entry)
-        Entry = std::make_shared<DeviceFacts>();
-    return Entry;
-}
-
 SysDevice::SysDevice(std::string Syspath, DeviceCache* Cache)
     : FPath(std::move(Syspath)), FCache(Cache),
-      FFacts(Cache != nullptr ? Cache->Facts(FPath) : std::make_shared<DeviceFacts>())
+      FOwnFacts(Cache != nullptr ? nullptr : std::make_unique<DeviceFacts>()),
+      FFacts(Cache != nullptr ? &Cache->Facts(FPath) : FOwnFacts.get())
 {
-}
-
-SysDevice::~SysDevice()
-{
-    if (FDirectory >= 0)
-        ::close(FDirectory);
-}
-
-SysDevice::SysDevice(SysDevice&& Other) noexcept
-    : FPath(std::move(Other.FPath)), FCache(Other.FCache), FFacts(std::move(Other.FFacts)),
-      FDirectory(Other.FDirectory)
-{
-    Other.FDirectory = -2;
-}
-
-SysDevice& SysDevice::operator=(SysDevice&& Other) noexcept
-{
-    if (this != &Other) {
-        if (FDirectory >= 0)
-            ::close(FDirectory);
-        FPath = std::move(Other.FPath);
-        FCache = Other.FCache;
-        FFacts = std::move(Other.FFacts);
-        FDirectory = Other.FDirectory;
-        Other.FDirectory = -2;
-    }
-    return *this;
 }
 
 std::string SysDevice::Name() const
@@ -70,26 +37,29 @@ std::string SysDevice::Name() const
     return Slash == std::string::npos ? FPath : FPath.substr(Slash + 1);
 }
 
-int SysDevice::Directory()
+bool SysDevice::InSysfs() const
 {
-    if (FDirectory == -2) {
-        // Only paths under /sys: a key that is not a sysfs path names no device.
-        FDirectory = FPath.compare(0, 5, "/sys/") == 0
-                         ? ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY)
-                         : -1;
-    }
-    return FDirectory;
+    return FPath.compare(0, 5, "/sys/") == 0;
 }
 
-bool SysDevice::Present()
+bool SysDevice::At(const char* Name, char (&Path)[PATH_MAX]) const
 {
-    const int Dir = Directory();
-    if (Dir < 0)
+    const std::size_t NameLength = std::strlen(Name);
+    if (!InSysfs() || FPath.size() + 1 + NameLength >= sizeof Path)
         return false;
-    if (!IsUnder(FPath, DevicesRoot))
-        return true;
+    std::memcpy(Path, FPath.data(), FPath.size());
+    Path[FPath.size()] = '/';
+    std::memcpy(Path + FPath.size() + 1, Name, NameLength + 1);
+    return true;
+}
+
+bool SysDevice::Present() const
+{
     struct stat Info;
-    return ::fstatat(Dir, "uevent", &Info, 0) == 0;
+    if (!IsUnder(FPath, DevicesRoot))
+        return InSysfs() && ::stat(FPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+    char Path[PATH_MAX];
+    return At("uevent", Path) && ::stat(Path, &Info) == 0;
 }
 
 void SysDevice::KnowSubsystem(const std::string& Name)
@@ -98,13 +68,30 @@ void SysDevice::KnowSubsystem(const std::string& Name)
         FFacts->Subsystem = Name;
 }
 
-const std::string& SysDevice::Subsystem()
+void SysDevice::KnowDevtype(const char* Devtype)
+{
+    if (FFacts->Devtype == nullptr)
+        FFacts->Devtype = Devtype;
+}
+
+std::string_view SysDevice::Devtype()
+{
+    if (FFacts->Devtype != nullptr)
+        return FFacts->Devtype;
+    Uevent("DEVTYPE");  // reads the uevent once
+    for (const auto& [Name, Value] : *FFacts->Uevent)
+        if (Name == "DEVTYPE")
+            return Value;
+    return {};
+}
+
+std::string_view SysDevice::Subsystem()
 {
     if (!FFacts->Subsystem) {
         std::string Name;
+        char Path[PATH_MAX];
         char Target[PATH_MAX];
-        const int Dir = Directory();
-        const ssize_t Length = Dir >= 0 ? ::readlinkat(Dir, "subsystem", Target, sizeof Target - 1) : -1;
+        const ssize_t Length = At("subsystem", Path) ? ::readlink(Path, Target, sizeof Target - 1) : -1;
         if (Length > 0) {
             const std::string_view To(Target, static_cast<std::size_t>(Length));
             const std::size_t Slash = To.rfind('/');
@@ -118,44 +105,49 @@ const std::string& SysDevice::Subsystem()
 std::string SysDevice::Uevent(const char* Key)
 {
     if (!FFacts->Uevent)
-        FFacts->Uevent = parse::Uevent(Read("uevent", sysfs::AttributeLimit));
+        FFacts->Uevent = parse::Uevent(Read("uevent"));
     return parse::UeventValue(*FFacts->Uevent, Key);
 }
 
-std::string SysDevice::Read(const char* Attribute, std::size_t Limit)
+std::string SysDevice::Read(const char* Attribute)
 {
     std::string Content;
-    const int Dir = Directory();
-    if (Dir < 0)
+    char Path[PATH_MAX];
+    if (!At(Attribute, Path))
         return Content;
     // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
-    const int Fd = ::openat(Dir, Attribute, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Fd < 0)
         return Content;
-    if (!sysfs::ReadOpenFile(Fd, Content, Limit))
-        Content.clear();
+    if (sysfs::ReadAttribute(Fd, Content))
+        ++FReads;
     ::close(Fd);
     return Content;
 }
 
 std::string SysDevice::ReadText(const char* Attribute)
 {
-    return parse::Trim(Read(Attribute, sysfs::AttributeLimit));
+    std::string Text = Read(Attribute);
+    const std::string_view Kept = parse::TrimmedView(Text);
+    const auto First = static_cast<std::size_t>(Kept.data() - Text.data());
+    Text.erase(First + Kept.size());
+    Text.erase(0, First);
+    return Text;
 }
 
 std::string SysDevice::ReadBinary(const char* Attribute)
 {
-    return Read(Attribute, sysfs::AttributeLimit);
+    return Read(Attribute);
 }
 
 bool SysDevice::ReadHex(const char* Attribute, unsigned long& Value)
 {
-    return parse::Hex(ReadText(Attribute), Value);
+    return parse::Hex(Read(Attribute), Value);
 }
 
 bool SysDevice::ReadDecimal(const char* Attribute, unsigned long long& Value)
 {
-    return parse::Decimal(ReadText(Attribute), Value);
+    return parse::Decimal(Read(Attribute), Value);
 }
 
 std::optional<SysDevice> SysDevice::Parent() const
@@ -182,9 +174,9 @@ bool SysDevice::IsVirtual() const
 bool SysDevice::HasDriver()
 {
     // The kernel names a bound driver both in the "driver" link and as DRIVER in the uevent file.
+    char Path[PATH_MAX];
     char Target[PATH_MAX];
-    const int Dir = Directory();
-    return (Dir >= 0 && ::readlinkat(Dir, "driver", Target, sizeof Target) > 0) || !Uevent("DRIVER").empty();
+    return (At("driver", Path) && ::readlink(Path, Target, sizeof Target) > 0) || !Uevent("DRIVER").empty();
 }
 
 }  // namespace winapi

@@ -3,53 +3,62 @@
 
 #include "Parse.h"
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace winapi {
 
-// What does not change while a device stays plugged in: its subsystem and its uevent variables. A run
-// reads them once per device and keeps them here, so that the scan and the descriptions share them.
+// What does not change while a device stays plugged in: its subsystem, its type and its uevent
+// variables. A run reads them once per device, or knows them from the listing, and keeps them here, so
+// that the scan and the descriptions share them.
 struct DeviceFacts {
     std::optional<std::string> Subsystem;
+    const char* Devtype = nullptr;  // when the listing told it; else DEVTYPE of the uevent
     std::optional<parse::UeventVars> Uevent;
 };
 
+// The facts of every device a run has met, by path. An entry stays where it is until Clear, which only
+// a new run calls, when no device of the last one is still being read.
 class DeviceCache {
 public:
-    std::shared_ptr<DeviceFacts> Facts(const std::string& Syspath);
+    DeviceFacts& Facts(const std::string& Syspath) { return FFacts[Syspath]; }
     bool Knows(const std::string& Syspath) const { return FFacts.count(Syspath) != 0; }
     void Clear() { FFacts.clear(); }
+    void Reserve(std::size_t Devices) { FFacts.reserve(Devices); }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<DeviceFacts>> FFacts;
+    std::unordered_map<std::string, DeviceFacts> FFacts;
 };
 
 // A device directory under /sys, read straight from sysfs (no udev database is needed, and none is
-// running on a build machine). Its directory is opened once, on first use, and every attribute is read
-// relative to it; the subsystem and the uevent come from the run's cache when it has them.
+// running on a build machine). Each attribute is opened by its whole path: most devices are named from
+// one file, and a directory opened to read files relative to it costs two calls more than that file.
+// The subsystem, the type and the uevent come from the run's cache when it has them.
 class SysDevice {
 public:
     explicit SysDevice(std::string Syspath, DeviceCache* Cache = nullptr);
-    ~SysDevice();
-    SysDevice(SysDevice&& Other) noexcept;
-    SysDevice& operator=(SysDevice&& Other) noexcept;
-    SysDevice(const SysDevice&) = delete;
-    SysDevice& operator=(const SysDevice&) = delete;
 
     const std::string& Path() const { return FPath; }
     std::string Name() const;  // the last component of the path: "sda", "0000:00:14.0"
 
     // Whether the path still holds a device: a directory with a uevent file (or, outside /sys/devices,
     // a directory such as the device tree's).
-    bool Present();
+    bool Present() const;
+    // Whether a file of the device itself was read: then it was there when it was asked for a name.
+    bool WasRead() const { return FReads > 0; }
 
-    // Known from the listing that found the device (/sys/bus/<name>/devices or /sys/class/<name>).
+    // Known from the listing that found the device (/sys/bus/<name>/devices or /sys/class/<name>), and
+    // its type where the listing's name tells it (a static string).
     void KnowSubsystem(const std::string& Name);
-    const std::string& Subsystem();  // the name its subsystem link points to; empty when it has none
-    std::string Devtype() { return Uevent("DEVTYPE"); }
+    void KnowDevtype(const char* Devtype);
+    // The name its subsystem link points to, and its DEVTYPE; empty when it has none. Both stay valid
+    // while the device (and the run whose cache holds its facts) does.
+    std::string_view Subsystem();
+    std::string_view Devtype();
     std::string Uevent(const char* Key);  // a variable the kernel wrote to its uevent file
 
     // An attribute read now: as text (cut at a NUL, white space trimmed), as bytes (EDID, VPD pages, at
@@ -66,13 +75,17 @@ public:
     bool HasDriver();        // a bound driver: the driver link, or DRIVER in the uevent
 
 private:
-    int Directory();  // the open directory, or -1 when it cannot be opened
-    std::string Read(const char* Attribute, std::size_t Limit);
+    bool InSysfs() const;  // only paths under /sys: a key that is not one names no device
+    // The path of a file in the device's directory, put together without an allocation; false when
+    // the device is not in sysfs or the path is too long.
+    bool At(const char* Name, char (&Path)[PATH_MAX]) const;
+    std::string Read(const char* Attribute);  // at most sysfs::AttributeLimit bytes
 
     std::string FPath;
     DeviceCache* FCache;
-    std::shared_ptr<DeviceFacts> FFacts;
-    int FDirectory = -2;  // -2: not opened yet
+    std::unique_ptr<DeviceFacts> FOwnFacts;  // without a cache
+    DeviceFacts* FFacts;
+    unsigned FReads = 0;  // attributes read so far
 };
 
 }  // namespace winapi

@@ -55,24 +55,28 @@ int HexDigit(char C)
     return -1;
 }
 
+std::string_view TrimmedView(std::string_view Text)
+{
+    Text = Text.substr(0, Text.find('\0'));
+    // The white space of the C locale: blank, \t, \n, \v, \f and \r.
+    auto IsSpace = [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); };
+    while (!Text.empty() && IsSpace(Text.front()))
+        Text.remove_prefix(1);
+    while (!Text.empty() && IsSpace(Text.back()))
+        Text.remove_suffix(1);
+    return Text;
+}
+
 std::string Trim(std::string_view Text)
 {
-    const std::size_t Nul = Text.find('\0');
-    if (Nul != std::string_view::npos)
-        Text = Text.substr(0, Nul);
-    const char* Space = " \t\r\n\v\f";
-    const std::size_t First = Text.find_first_not_of(Space);
-    if (First == std::string_view::npos)
-        return {};
-    const std::size_t Last = Text.find_last_not_of(Space);
-    return std::string(Text.substr(First, Last - First + 1));
+    return std::string(TrimmedView(Text));
 }
 
 bool Hex(std::string_view Text, unsigned long& Value)
 {
-    std::string Digits = Trim(Text);
+    std::string_view Digits = TrimmedView(Text);
     if (Digits.size() > 2 && Digits[0] == '0' && (Digits[1] == 'x' || Digits[1] == 'X'))
-        Digits.erase(0, 2);
+        Digits.remove_prefix(2);
     if (Digits.empty() || Digits.size() > 2 * sizeof(unsigned long))
         return false;
     unsigned long Result = 0;
@@ -88,7 +92,7 @@ bool Hex(std::string_view Text, unsigned long& Value)
 
 bool Decimal(std::string_view Text, unsigned long long& Value)
 {
-    const std::string Digits = Trim(Text);
+    const std::string_view Digits = TrimmedView(Text);
     if (Digits.empty() || Digits.size() > 19)  // 19 digits always fit in 64 bits
         return false;
     unsigned long long Result = 0;

@@ -12,7 +12,9 @@ namespace winapi::parse {
 // The value of one hexadecimal digit of either case; -1 for any other character.
 int HexDigit(char C);
 
-// Text cut at its first NUL, leading and trailing white space removed.
+// Text cut at its first NUL, leading and trailing white space removed: as a view into Text, and as a
+// string of its own.
+std::string_view TrimmedView(std::string_view Text);
 std::string Trim(std::string_view Text);
 
 // A hexadecimal number as sysfs prints it ("0x0c0330", "1d6b", " 09\n"). False when it is none or too long.

@@ -3,6 +3,8 @@
 
 #include "Parse.h"
 
+#include <cstring>
+
 namespace winapi::rules {
 
 namespace {
@@ -96,6 +98,16 @@ bool HasPciAncestor(const SysDevice& Device)
 
 }  // namespace
 
+bool NoUsbInterface(const char*, const char* Devtype)
+{
+    return Devtype == nullptr || std::strcmp(Devtype, "usb_interface") != 0;
+}
+
+bool NoUsbDevice(const char*, const char* Devtype)
+{
+    return Devtype == nullptr || std::strcmp(Devtype, "usb_device") != 0;
+}
+
 bool IsUsbMember(SysDevice& Device, RunState&)
 {
     return PciClassIs(Device, 0x0C03, 8) || IsUsbDevice(Device);
@@ -121,7 +133,7 @@ bool IsVolume(SysDevice& Device, RunState& Run)
 {
     if (Device.Subsystem() != "block")
         return false;
-    const std::string Type = Device.Devtype();
+    const std::string_view Type = Device.Devtype();
     if (Type == "partition")
         return !Device.IsVirtual();
     if (Type != "disk")
@@ -247,7 +259,7 @@ bool IsProcessor(SysDevice& Device, RunState&)
 
 bool IsSystemDevice(SysDevice& Device, RunState&)
 {
-    const std::string& Subsystem = Device.Subsystem();
+    const std::string_view Subsystem = Device.Subsystem();
     if (Subsystem == "pci") {
         unsigned long Class = 0;
         if (!PciClass(Device, Class))
@@ -325,7 +337,7 @@ bool IsWithoutDriver(SysDevice& Device, RunState&)
 {
     // Only devices that want a driver to work: platform devices without one are common and harmless, and
     // PCI bridges work without one (Linux binds none to host and ISA bridges).
-    const std::string& Subsystem = Device.Subsystem();
+    const std::string_view Subsystem = Device.Subsystem();
     unsigned long Class = 0;
     const bool Candidate = (Subsystem == "pci" && PciClass(Device, Class) && (Class >> 16) != 0x06) ||
                            (Subsystem == "usb" && Device.Devtype() == "usb_interface");

@@ -30,7 +30,7 @@ private:
     HwdbQuery FHwdb;
     std::optional<std::set<std::string>> FMounted;
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
-    std::unordered_map<std::string, std::string> FHwdbAnswers;  // by property, NUL, key
+    std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FHwdbAnswers;  // by property, key
     DeviceCache FDevices;
 };
 
@@ -42,6 +42,10 @@ using NameSource = std::string (*)(SysDevice& Device, RunState& Run);
 // The name Windows gives an ACPI system device, by its instance name ("PNP0C0C:00"); nullptr for the
 // ACPI devices that are not system devices.
 const char* AcpiSystemDeviceName(const std::string& Instance);
+
+// Listing filters: what can be a member by its type alone, on the usb bus, where the name tells it.
+bool NoUsbInterface(const char* Subsystem, const char* Devtype);  // USB devices, not their interfaces
+bool NoUsbDevice(const char* Subsystem, const char* Devtype);     // interfaces, not the devices
 
 // Member tests.
 bool IsUsbMember(SysDevice& Device, RunState& Run);  // host controllers and usb_device

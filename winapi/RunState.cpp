@@ -42,12 +42,14 @@ std::string RunState::Hwdb(const std::string& Key, const char* Property)
     if (Key.empty() || !FHwdb)
         return {};
     // Many devices of a run share their IDs (hubs, the same keyboard twice): ask the hwdb once per key.
-    std::string CacheKey = std::string(Property) + '\0' + Key;
-    const auto Found = FHwdbAnswers.find(CacheKey);
-    if (Found != FHwdbAnswers.end())
+    auto Answers = FHwdbAnswers.find(Property);
+    if (Answers == FHwdbAnswers.end())
+        Answers = FHwdbAnswers.emplace(Property, std::unordered_map<std::string, std::string>()).first;
+    const auto Found = Answers->second.find(Key);
+    if (Found != Answers->second.end())
         return Found->second;
     std::string Value = FHwdb(Key, Property);
-    FHwdbAnswers.emplace(std::move(CacheKey), Value);
+    Answers->second.emplace(Key, Value);
     return Value;
 }
 

@@ -44,10 +44,12 @@ SetupClass Empty(const char* Name, const std::string& Guid, const char* Generic 
 
 std::vector<SetupClass> MakeTable()
 {
-    // Name, GUID, subsystems scanned, member test, name sources in order, generic text.
+    // Name, GUID, subsystems scanned, member test, name sources in order, generic text, and which
+    // entries of the usb bus are worth testing (devices or interfaces) where only one kind can belong.
     std::vector<SetupClass> Table = {
         {"USB", G("36FC9E60-C465-11CF-8056-444553540000"), {"pci", "usb"}, IsUsbMember,
-         {PciModel, UsbControllerText, UsbRootHubText, UsbDeviceName, UsbHubText, UsbCompositeText}, "USB Device"},
+         {PciModel, UsbControllerText, UsbRootHubText, UsbDeviceName, UsbHubText, UsbCompositeText}, "USB Device",
+         NoUsbInterface},
         {"Net", G(Std("4D36E972")), {"net"}, IsNetAdapter, {NearestBusName}, "Network adapter"},
         {"DiskDrive", G(Std("4D36E967")), {"block"}, IsDisk, {AtaFullModel, ParentVendorModel, NearestBusName},
          "Disk drive"},
@@ -67,13 +69,13 @@ std::vector<SetupClass> MakeTable()
         {"HIDClass", G("745A17A0-74D3-11D0-B6FE-00A0C90F57DA"), {"hid"}, IsAny, {HidName, NearestUsbName},
          "HID-compliant device"},
         {"Ports", G(Std("4D36E978")), {"tty", "parport"}, IsPort, {PortName, NearestBusName}, "Serial port"},
-        {"Modem", G(Std("4D36E96D")), {"wwan", "usb"}, IsModem, {OwnOrNearestBusName}, "Modem"},
-        {"Printer", G(Std("4D36E979")), {"usb"}, IsPrinter, {OwnOrNearestBusName}, "Printer"},
+        {"Modem", G(Std("4D36E96D")), {"wwan", "usb"}, IsModem, {OwnOrNearestBusName}, "Modem", NoUsbDevice},
+        {"Printer", G(Std("4D36E979")), {"usb"}, IsPrinter, {OwnOrNearestBusName}, "Printer", NoUsbDevice},
         {"Processor", G("50127DC3-0F36-415E-A6CC-4CB3BE910B65"), {"cpu"}, IsProcessor,
          {CpuInfoModel, DeviceTreeCompatible}, "Processor"},
         {"System", G(Std("4D36E97D")), {"pci", "acpi"}, IsSystemDevice, {PciModel, PciSubclassName, AcpiName},
          "System device"},
-        {"Computer", G(Std("4D36E966")), {}, nullptr, {DmiName, DeviceTreeModel}, "ACPI x64-based PC", true},
+        {"Computer", G(Std("4D36E966")), {}, nullptr, {DmiName, DeviceTreeModel}, "ACPI x64-based PC", nullptr, true},
         {"Media", G(Std("4D36E96C")), {"sound"}, IsSoundCard, {NearestBusName}, "High Definition Audio Device"},
         {"AudioEndpoint", G("C166523C-FE0C-4A94-A586-F1A80CFBBF3E"), {"sound"}, IsPcm, {EndpointName},
          "Audio endpoint"},
@@ -82,11 +84,11 @@ std::vector<SetupClass> MakeTable()
          {OwnOrNearestBusName}, "Bluetooth adapter"},
         {"Camera", G("CA3E7AB9-B4C3-4AE6-8251-579EF933890F"), {"video4linux"}, IsCamera, {OwnName}, "Camera"},
         {"Image", G("6BDD1FC6-810F-11D0-BEC7-08002BE2092F"), {"usb"}, IsStillImage, {OwnOrNearestBusName},
-         "Imaging device"},
+         "Imaging device", NoUsbDevice},
         // Telling media players and PTP cameras apart needs hwdb marks that only a running udev applies.
         Empty("WPD", "EEC5AD98-8080-425F-922A-DABF3DE3F69A", "Portable device"),
         {"SmartCardReader", G("50DD5230-BA8A-11D1-BF5D-0000F805F530"), {"usb"}, IsSmartCardReader,
-         {OwnOrNearestBusName}, "Smart card reader"},
+         {OwnOrNearestBusName}, "Smart card reader", NoUsbDevice},
         {"Sensor", G("5175D334-C371-4806-B3BA-71FD53C9258D"), {"iio"}, IsSensor, {OwnName}, "Sensor"},
         {"SecurityDevices", G("D94EE5D8-D189-4994-83D2-F68D7D41B0E6"), {"tpm"}, IsTpm, {TpmName},
          "Trusted Platform Module"},
@@ -96,7 +98,8 @@ std::vector<SetupClass> MakeTable()
          "1394 OHCI Compliant Host Controller"},
         {"PCMCIA", G(Std("4D36E977")), {"pci", "pcmcia_socket"}, IsPcmciaAdapter, {PciModel, NonPciBusName},
          "PCMCIA adapter"},
-        {"Unknown", G(Std("4D36E97E")), {"pci", "usb"}, IsWithoutDriver, {PciModel, UsbDeviceName}, "Unknown device"},
+        {"Unknown", G(Std("4D36E97E")), {"pci", "usb"}, IsWithoutDriver, {PciModel, UsbDeviceName}, "Unknown device",
+         NoUsbDevice},
 
         Empty("USBDevice", "88BAE032-5A81-49F0-BC3D-A4FF138216D6"),
         Empty("Multifunction", Std("4D36E971")),

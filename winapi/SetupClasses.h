@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Rules.h"
+#include "Sysfs.h"
 
 #include <windows.h>
 
@@ -20,6 +21,9 @@ struct SetupClass {
     // How a member is named: the first source with something to say, else the generic text.
     std::vector<rules::NameSource> Sources;
     std::string Generic;
+    // Spares the scan the entries that cannot be members by what their listing tells (their type, on
+    // the usb bus); nullptr: every entry is tested.
+    sysfs::ListingFilter Listed = nullptr;
     // One entry for the machine itself rather than a scan (the Computer class).
     bool WholeMachine = false;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 #include <dirent.h>
@@ -47,6 +48,21 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit)
     return Ok;
 }
 
+bool ReadAttribute(int Fd, std::string& Content)
+{
+    char Page[AttributeLimit];
+    ssize_t Got;
+    do
+        Got = ::read(Fd, Page, sizeof Page);
+    while (Got < 0 && errno == EINTR);
+    if (Got < 0) {
+        Content.clear();
+        return false;  // e.g. EIO from an attribute the driver cannot answer right now
+    }
+    Content.assign(Page, static_cast<std::size_t>(Got));
+    return true;
+}
+
 std::string ReadText(const std::string& Dir, const char* Name)
 {
     std::string Content;
@@ -57,51 +73,77 @@ std::string ReadText(const std::string& Dir, const char* Name)
 
 namespace {
 
-// Where a listing entry leads: a link's target made absolute and normal
-// ("/sys/bus/usb/devices/../../../devices/pci0000:00/usb1" is "/sys/devices/pci0000:00/usb1").
-std::string Resolve(const std::string& Dir, const std::string& Link)
+// Where a link in Dir leads, given its target: made absolute and normal
+// ("../../../devices/pci0000:00/usb1" in /sys/bus/usb/devices is "/sys/devices/pci0000:00/usb1").
+std::string LinkTarget(const std::string& Dir, std::string_view To)
 {
-    char Target[PATH_MAX];
-    const ssize_t Length = ::readlink(Link.c_str(), Target, sizeof Target - 1);
-    if (Length <= 0)
-        return Link;  // not a link: old kernels kept some class devices as directories right here
-    const std::string_view To(Target, static_cast<std::size_t>(Length));
-    if (To[0] == '/')
-        return std::filesystem::path(To).lexically_normal().string();
+    const std::string_view Whole = To;
+    auto General = [&] {
+        const std::filesystem::path Target(Whole);
+        return (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
+    };
     // sysfs writes its links as "../" steps up and then a plain path down: taken apart by hand, this
-    // costs a fraction of a general normalisation, which the few other links still get.
-    std::string_view Down = To;
+    // costs a fraction of a general normalisation, which any other link still gets.
     std::size_t Up = 0;
-    while (Down.compare(0, 3, "../") == 0) {
-        Down.remove_prefix(3);
+    while (To.size() >= 3 && To[0] == '.' && To[1] == '.' && To[2] == '/') {
+        To.remove_prefix(3);
         ++Up;
     }
-    if (Down.find("/.") != std::string_view::npos || Down.compare(0, 1, ".") == 0 ||
-        Down.find("//") != std::string_view::npos || Down.empty() || Down.back() == '/')
-        return std::filesystem::path(Dir + "/" + std::string(To)).lexically_normal().string();
-    std::string Base = Dir;
-    for (; Up > 0; --Up) {
-        const std::size_t Slash = Base.rfind('/');
-        if (Slash == std::string::npos || Slash == 0)
-            return std::filesystem::path(Dir + "/" + std::string(To)).lexically_normal().string();
-        Base.resize(Slash);
+    if (Up == 0)
+        return General();
+    // Each component must start with something other than a slash or a dot (no empty, "." or ".."
+    // component): only the first character and those after a slash need a look.
+    for (std::size_t Start = 0;;) {
+        if (Start == To.size() || To[Start] == '/' || To[Start] == '.')
+            return General();
+        const std::size_t Slash = To.find('/', Start);
+        if (Slash == std::string_view::npos)
+            break;
+        Start = Slash + 1;
     }
-    return Base + "/" + std::string(Down);
+    std::size_t Keep = Dir.size();
+    for (; Up > 0; --Up) {
+        while (Keep > 0 && Dir[Keep - 1] != '/')
+            --Keep;
+        if (Keep <= 1)
+            return General();
+        --Keep;
+    }
+    std::string Path;
+    Path.reserve(Keep + 1 + To.size());
+    Path.append(Dir, 0, Keep).append(1, '/').append(To);
+    return Path;
+}
+
+// The entry Name of the listing Dir (open as DirFd): where its link leads, or the entry itself when it
+// is no link (old kernels kept some class devices as directories right in the class).
+std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
+{
+    char Target[PATH_MAX];
+    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
+    if (Length <= 0)
+        return Dir + "/" + Name;
+    return LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
 }
 
 // The devices sysfs lists for one subsystem: /sys/bus/<name>/devices for a bus, /sys/class/<name> for
 // a class, each entry a link to the device's own directory.
-void ListSubsystem(const char* Subsystem, std::vector<ListedDevice>& Devices)
+void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<ListedDevice>& Devices)
 {
-    for (const std::string& Dir :
-         {std::string("/sys/bus/") + Subsystem + "/devices", std::string("/sys/class/") + Subsystem}) {
+    const std::string Dirs[] = {std::string("/sys/bus/") + Subsystem + "/devices", std::string("/sys/class/") + Subsystem};
+    for (const std::string& Dir : Dirs) {
+        const bool Bus = &Dir == &Dirs[0];
         DIR* Listing = ::opendir(Dir.c_str());
         if (Listing == nullptr)
             continue;
+        const int DirFd = ::dirfd(Listing);
         while (const dirent* Entry = ::readdir(Listing)) {
             if (Entry->d_name[0] == '.')
                 continue;
-            Devices.push_back({Resolve(Dir, Dir + "/" + Entry->d_name), Subsystem});
+            const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
+            if (Keep != nullptr && !Keep(Subsystem, Devtype))
+                continue;
+            Devices.push_back({Resolve(Dir, DirFd, Entry->d_name), Subsystem, Devtype});
         }
         ::closedir(Listing);
     }
@@ -109,7 +151,14 @@ void ListSubsystem(const char* Subsystem, std::vector<ListedDevice>& Devices)
 
 }  // namespace
 
-bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices)
+const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)
+{
+    if (!BusListing || std::strcmp(Subsystem, "usb") != 0)
+        return nullptr;
+    return std::strchr(Name, ':') != nullptr ? "usb_interface" : "usb_device";
+}
+
+bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices, ListingFilter Keep)
 {
     Devices.clear();
     // sysfs read directly rather than through udev_enumerate: libudev appends each device to its result
@@ -120,7 +169,7 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
         return false;
     ::closedir(Root);
     for (const char* Subsystem : Subsystems)
-        ListSubsystem(Subsystem, Devices);
+        ListSubsystem(Subsystem, Keep, Devices);
     // The listing wants plain path order; a device may stand under its bus and its class.
     auto ByPath = [](const ListedDevice& A, const ListedDevice& B) { return A.Syspath < B.Syspath; };
     auto SamePath = [](const ListedDevice& A, const ListedDevice& B) { return A.Syspath == B.Syspath; };
@@ -134,8 +183,11 @@ std::string FindDevice(const char* Subsystem, const char* Name)
     for (const std::string& Dir :
          {std::string("/sys/bus/") + Subsystem + "/devices", std::string("/sys/class/") + Subsystem}) {
         const std::string Entry = Dir + "/" + Name;
-        if (::access(Entry.c_str(), F_OK) == 0)
-            return Resolve(Dir, Entry);
+        if (::access(Entry.c_str(), F_OK) != 0)
+            continue;
+        char Target[PATH_MAX];
+        const ssize_t Length = ::readlink(Entry.c_str(), Target, sizeof Target - 1);
+        return Length > 0 ? LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length))) : Entry;
     }
     return {};
 }

@@ -18,17 +18,36 @@ bool ReadFile(const std::string& Path, std::string& Content, std::size_t Limit);
 // The same for a file already open; the descriptor stays open.
 bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit);
 
+// A sysfs attribute already open, its first AttributeLimit bytes. The kernel hands an attribute out
+// whole in the first read of a page (a text attribute is formatted into one page, a binary one gives
+// what it has up to the count asked), so this is one read where ReadOpenFile needs a second to see the
+// end. False when the read fails.
+bool ReadAttribute(int Fd, std::string& Content);
+
 // Dir/Name as text: cut at the first NUL, leading and trailing white space removed. Empty when missing.
 std::string ReadText(const std::string& Dir, const char* Name);
 
-// A device as a subsystem's listing names it: its sysfs path and the subsystem it was listed under.
+// A device as a subsystem's listing names it: its sysfs path, the subsystem it was listed under and,
+// where the entry's name alone tells it, its device type (nullptr when only its uevent can).
 struct ListedDevice {
     std::string Syspath;
     const char* Subsystem;
+    const char* Devtype = nullptr;
 };
 
-// The devices of these subsystems, sorted by path, each once. False when /sys cannot be read.
-bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices);
+// The device type the kernel's naming gives an entry of /sys/bus/usb/devices: an interface is
+// "<device>:<configuration>.<interface>", and nothing else on the bus has a colon in its name; the rest
+// are devices ("usb1", "1-4.2"). nullptr for any other listing, whose names say nothing of the type.
+const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name);
+
+// Which listed entries are worth a look, from what the listing alone tells (subsystem, device type by
+// name); an entry it refuses is skipped before its link is even read.
+using ListingFilter = bool (*)(const char* Subsystem, const char* Devtype);
+
+// The devices of these subsystems that pass Keep (all when it is nullptr), sorted by path, each once.
+// False when /sys cannot be read.
+bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices,
+                 ListingFilter Keep = nullptr);
 
 // The sysfs path of the device Name of a bus or class ("dmi", "id"); empty when there is none.
 std::string FindDevice(const char* Subsystem, const char* Name);

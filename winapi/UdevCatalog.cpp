@@ -42,14 +42,18 @@ public:
 
         FRun.NewRun();
         std::vector<sysfs::ListedDevice> Candidates;
-        if (!sysfs::ListDevices(Class->Subsystems, Candidates))
+        if (!sysfs::ListDevices(Class->Subsystems, Candidates, Class->Listed))
             return ERROR_NOT_FOUND;
-        for (const sysfs::ListedDevice& Candidate : Candidates) {
+        FRun.Devices().Reserve(Candidates.size());
+        for (sysfs::ListedDevice& Candidate : Candidates) {
             SysDevice Device(Candidate.Syspath, &FRun.Devices());
             Device.KnowSubsystem(Candidate.Subsystem);
-            // A device that left between the scan and now is simply not present.
-            if (Device.Present() && Class->IsMember(Device, FRun))
-                Devices.push_back(Candidate.Syspath);
+            if (Candidate.Devtype != nullptr)
+                Device.KnowDevtype(Candidate.Devtype);
+            // The listing has just seen the device; one that leaves before it is described gives the
+            // description's error then.
+            if (Class->IsMember(Device, FRun))
+                Devices.push_back(std::move(Candidate.Syspath));
         }
         return ERROR_SUCCESS;
     }
@@ -63,12 +67,16 @@ public:
         if (Key != BareMachineKey || !Class->WholeMachine) {
             // The subsystem and uevent the scan read come from the run's cache; the attributes are read now.
             SysDevice Device(Key, &FRun.Devices());
-            if (!Device.Present())
-                return ERROR_NO_SUCH_DEVINST;
             for (rules::NameSource Source : Class->Sources) {
                 Text = Source(Device, FRun);
                 if (!Text.empty())
                     break;
+            }
+            // A file of the device read just now shows it is still there; a name from the cache, the
+            // hwdb or no name at all does not, so then its directory is asked.
+            if (!Device.WasRead() && !Device.Present()) {
+                Text.clear();
+                return ERROR_NO_SUCH_DEVINST;
             }
         }
         if (Text.empty())
