@@ -73,8 +73,42 @@ std::string ReadText(const std::string& Dir, const char* Name)
 
 namespace {
 
-// Where a link in Dir leads, given its target: made absolute and normal
-// ("../../../devices/pci0000:00/usb1" in /sys/bus/usb/devices is "/sys/devices/pci0000:00/usb1").
+// The entry Name of the listing Dir (open as DirFd): where its link leads, or the entry itself when it
+// is no link (old kernels kept some class devices as directories right in the class).
+std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
+{
+    char Target[PATH_MAX];
+    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
+    if (Length <= 0)
+        return Dir + "/" + Name;
+    return LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
+}
+
+// The devices sysfs lists for one subsystem: /sys/bus/<name>/devices for a bus, /sys/class/<name> for
+// a class, each entry a link to the device's own directory.
+void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<ListedDevice>& Devices)
+{
+    const std::string Dirs[] = {std::string("/sys/bus/") + Subsystem + "/devices", std::string("/sys/class/") + Subsystem};
+    for (const std::string& Dir : Dirs) {
+        const bool Bus = &Dir == &Dirs[0];
+        DIR* Listing = ::opendir(Dir.c_str());
+        if (Listing == nullptr)
+            continue;
+        const int DirFd = ::dirfd(Listing);
+        while (const dirent* Entry = ::readdir(Listing)) {
+            if (Entry->d_name[0] == '.')
+                continue;
+            const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
+            if (Keep != nullptr && !Keep(Subsystem, Devtype))
+                continue;
+            Devices.push_back({Resolve(Dir, DirFd, Entry->d_name), Subsystem, Devtype});
+        }
+        ::closedir(Listing);
+    }
+}
+
+}  // namespace
+
 std::string LinkTarget(const std::string& Dir, std::string_view To)
 {
     const std::string_view Whole = To;
@@ -114,42 +148,6 @@ std::string LinkTarget(const std::string& Dir, std::string_view To)
     Path.append(Dir, 0, Keep).append(1, '/').append(To);
     return Path;
 }
-
-// The entry Name of the listing Dir (open as DirFd): where its link leads, or the entry itself when it
-// is no link (old kernels kept some class devices as directories right in the class).
-std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
-{
-    char Target[PATH_MAX];
-    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
-    if (Length <= 0)
-        return Dir + "/" + Name;
-    return LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
-}
-
-// The devices sysfs lists for one subsystem: /sys/bus/<name>/devices for a bus, /sys/class/<name> for
-// a class, each entry a link to the device's own directory.
-void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<ListedDevice>& Devices)
-{
-    const std::string Dirs[] = {std::string("/sys/bus/") + Subsystem + "/devices", std::string("/sys/class/") + Subsystem};
-    for (const std::string& Dir : Dirs) {
-        const bool Bus = &Dir == &Dirs[0];
-        DIR* Listing = ::opendir(Dir.c_str());
-        if (Listing == nullptr)
-            continue;
-        const int DirFd = ::dirfd(Listing);
-        while (const dirent* Entry = ::readdir(Listing)) {
-            if (Entry->d_name[0] == '.')
-                continue;
-            const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
-            if (Keep != nullptr && !Keep(Subsystem, Devtype))
-                continue;
-            Devices.push_back({Resolve(Dir, DirFd, Entry->d_name), Subsystem, Devtype});
-        }
-        ::closedir(Listing);
-    }
-}
-
-}  // namespace
 
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)
 {

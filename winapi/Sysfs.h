@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace winapi::sysfs {
@@ -26,6 +27,10 @@ bool ReadAttribute(int Fd, std::string& Content);
 
 // Dir/Name as text: cut at the first NUL, leading and trailing white space removed. Empty when missing.
 std::string ReadText(const std::string& Dir, const char* Name);
+
+// Where a link in the directory Dir leads, given its target: made absolute and normal
+// ("../../../devices/pci0000:00/usb1" in /sys/bus/usb/devices is "/sys/devices/pci0000:00/usb1").
+std::string LinkTarget(const std::string& Dir, std::string_view To);
 
 // A device as a subsystem's listing names it: its sysfs path, the subsystem it was listed under and,
 // where the entry's name alone tells it, its device type (nullptr when only its uevent can).

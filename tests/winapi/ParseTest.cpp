@@ -1,10 +1,12 @@
 // The parsers behind the device rules: numbers, capability bitmaps, uevent files, EDID names, VPD pages,
-// the names the kernel joins, /proc/cpuinfo and mountinfo.
+// the names the kernel joins, /proc/cpuinfo and mountinfo, and where a sysfs link leads.
 #include "Parse.h"
 #include "ProcFiles.h"
+#include "Sysfs.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,36 @@ TEST(Vpd89, TheModelOfTheIdentifyData)
     };
     for (const Case& C : Cases)
         EXPECT_EQ(VpdAtaIdentifyModel(C.Page), C.Model) << C.Label;
+}
+
+// The links sysfs writes take a short way; every other target must land where a general normalisation
+// puts it.
+TEST(LinkTarget, LandsWhereTheNormalPathIs)
+{
+    const struct {
+        const char* Dir;
+        const char* To;
+        const char* Expected;
+    } Cases[] = {
+        {"/sys/bus/usb/devices", "../../../devices/pci0000:00/0000:00:14.0/usb1/1-4.2",
+         "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-4.2"},
+        {"/sys/class/net", "../../devices/virtual/net/lo", "/sys/devices/virtual/net/lo"},
+        {"/sys/bus/usb/devices", "usb1", "/sys/bus/usb/devices/usb1"},
+        {"/sys/bus/usb/devices", "/sys/devices/a/../b", "/sys/devices/b"},
+        {"/sys/class/net", "../../devices/./virtual/net/lo", "/sys/devices/virtual/net/lo"},
+        {"/sys/class/net", "../../devices/virtual/../net/lo", "/sys/devices/net/lo"},
+        {"/sys/class/net", "../../devices//virtual/net/lo", "/sys/devices/virtual/net/lo"},
+        {"/sys/class/net", "../../devices/.hidden/lo", "/sys/devices/.hidden/lo"},
+        {"/sys/class/net", "../../devices/virtual/net/lo/", "/sys/devices/virtual/net/lo/"},
+        {"/sys/class/net", "../../../../../../lo", "/lo"},
+        {"/sys/class/net", "../../..", "/"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Normal =
+            (std::filesystem::path(Case.Dir) / Case.To).lexically_normal().string();
+        EXPECT_EQ(winapi::sysfs::LinkTarget(Case.Dir, Case.To), Case.Expected) << Case.Dir << " -> " << Case.To;
+        EXPECT_EQ(Case.Expected, Normal) << "the case itself: " << Case.To;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The udev catalog against the fixture machines under umockdev: what each class lists and how it is named.
+#include "DeviceCatalog.h"
 #include "TestMachine.h"
 #include "SetupApi.h"
 #include "UdevCatalog.h"
@@ -194,6 +195,56 @@ TEST_P(EachMachine, ListsEachClassWithItsNames)
         EXPECT_EQ(Got.Lines, Lines) << Case.Machine << " " << Class;
     }
     winapi::InstallCatalog(nullptr);
+}
+
+// A set holds what was present when it was made; a member unplugged before the run asks for its name
+// gives ERROR_NO_SUCH_DEVINST, never a name, whatever its class names it from: its own files, the hwdb,
+// what the scan already knew of it (its subsystem and type), or its name alone ("USB Root Hub").
+TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
+{
+    RequireUmockdev();
+    if (IsSkipped() || HasFailure())
+        return;
+    const MachineCase& Case = GetParam();
+    for (const auto& [Class, Lines] : Case.Expected) {
+        if (Lines.empty())
+            continue;
+        TestMachine Machine(Case.Machine);  // each class unplugs its members from a whole machine
+        ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
+        winapi::InstallCatalog(winapi::MakeUdevCatalog(Machine.Files(), Machine.Hwdb()));
+        const GUID Guid = ClassGuid(Class.c_str());
+        std::vector<std::string> Members;
+        ASSERT_EQ(winapi::CurrentCatalog().PresentDevices(Guid, Members), static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(Members.size(), Lines.size()) << Case.Machine << " " << Class;
+        HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
+        ASSERT_NE(Set, INVALID_HANDLE_VALUE);
+        // Deepest first: umockdev takes a device's children with it. A machine without a firmware record
+        // is listed under a key that is no path, and cannot leave.
+        std::vector<DWORD> Expected;
+        for (const std::string& Member : Members)
+            Expected.push_back(Member.compare(0, 5, "/sys/") == 0 ? ERROR_NO_SUCH_DEVINST : ERROR_SUCCESS);
+        for (auto Member = Members.rbegin(); Member != Members.rend(); ++Member)
+            if (Member->compare(0, 5, "/sys/") == 0)
+                Machine.Remove(*Member);
+
+        std::vector<DWORD> Answers;
+        for (DWORD Index = 0;; ++Index) {
+            SP_DEVINFO_DATA Data;
+            Data.cbSize = sizeof Data;
+            if (!SetupDiEnumDeviceInfo(Set, Index, &Data))
+                break;
+            char Buffer[1024] = "";
+            const BOOL Ok = SetupDiGetDeviceRegistryPropertyA(Set, &Data, SPDRP_DEVICEDESC, nullptr,
+                                                              reinterpret_cast<PBYTE>(Buffer), sizeof Buffer, nullptr);
+            Answers.push_back(Ok ? ERROR_SUCCESS : GetLastError());
+            if (Ok && Expected.at(Index) != ERROR_SUCCESS)
+                ADD_FAILURE() << Case.Machine << " " << Class << ": " << Members[Index] << " still named \"" << Buffer
+                              << "\"";
+        }
+        SetupDiDestroyDeviceInfoList(Set);
+        EXPECT_EQ(Answers, Expected) << Case.Machine << " " << Class;
+        winapi::InstallCatalog(nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EachMachine, ::testing::ValuesIn(Machines()),
