@@ -3,12 +3,14 @@
 // bounded by its input, trimmed and printable where it says so, and round trips where the format allows.
 #include <Parse.h>
 #include <ProcFiles.h>
+#include <Sysfs.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -103,6 +105,20 @@ void FuzzDecimal(std::string_view In)
     char Printed[32];
     std::snprintf(Printed, sizeof Printed, "%llu", Value);
     Check(Digits == Printed, "Decimal", "gave a value other than its digits say");
+}
+
+void FuzzLinkTarget(std::string_view In)
+{
+    // A link's target as readlink gives it, in a bus or a class directory: wherever the short way for
+    // sysfs's own links is taken, it must land where the general normalisation does.
+    const std::string Dir = !In.empty() && (In[0] & 1) ? "/sys/bus/usb/devices" : "/sys/class/net";
+    const std::string_view To = In.empty() ? In : In.substr(1);
+    if (To.empty() || To.find('\0') != std::string_view::npos)
+        return;  // readlink never gives an empty target or one with a NUL in it
+    const std::filesystem::path Target{std::string(To)};
+    const std::string Normal =
+        (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
+    Check(winapi::sysfs::LinkTarget(Dir, To) == Normal, "LinkTarget", "landed elsewhere than the normal path");
 }
 
 void FuzzBitmap(std::string_view In)
@@ -262,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Size == 0)
         return 0;
     const std::string_view In(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    switch (Data[0] % 13) {
+    switch (Data[0] % 14) {
     case 0: FuzzTrim(In); break;
     case 1: FuzzHex(In); break;
     case 2: FuzzDecimal(In); break;
@@ -276,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     case 10: FuzzNames(In); break;
     case 11: FuzzCpuInfo(In); break;
     case 12: FuzzMountInfo(In); break;
+    case 13: FuzzLinkTarget(In); break;
     }
     return 0;
 }
