@@ -148,10 +148,13 @@ void SetupApi(benchmark::State& State)
     Devices(State, Bed->Shape().Members());
 }
 
-// Until the list is laid out and painted: what the user waits for.
-void Painted()
+// Until the list is laid out and painted: what the user waits for. A view lays its rows out on a timer
+// of its own, so one pass of the event loop may paint nothing yet; a few more are allowed for.
+void Painted(const TPaintCounter* List)
 {
-    QApplication::processEvents();
+    const int Before = List->Paints;
+    for (int Pass = 0; Pass < 50 && List->Paints == Before; ++Pass)
+        QApplication::processEvents();
 }
 
 void PaintsPerRun(benchmark::State& State, const TPaintCounter* Counter, int Before)
@@ -177,7 +180,7 @@ void Click(benchmark::State& State)
     const int Before = ListPaints->Paints;
     for (auto _ : State) {
         Form1->Button1->Click();
-        Painted();
+        Painted(ListPaints);
     }
     if (!ClickListed(Bed->Shape()))
         State.SkipWithError(("the click listed " + std::to_string(Form1->ListBox1->Items->Count()) + " lines").c_str());
@@ -197,20 +200,34 @@ bool ListingLines(benchmark::State& State, std::vector<std::string>& Lines)
     return true;
 }
 
+// ListBox1 filled with these lines as the click fills it, and painted.
+void FillItems(const std::vector<std::string>& Lines)
+{
+    TStrings* Items = Form1->ListBox1->Items;
+    Items->Clear();
+    for (const std::string& Line : Lines)
+        Items->Add(Line);
+    Painted(ListPaints);
+}
+
+// The same lines in a bare QListWidget the size of ListBox1: what any lister pays to show them in Qt.
+void FillBareList(const std::vector<std::string>& Lines)
+{
+    BareList->clear();
+    for (const std::string& Line : Lines)
+        BareList->addItem(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+    Painted(BarePaints);
+}
+
 void ItemsAdd(benchmark::State& State)
 {
     std::vector<std::string> Lines;
     if (!ListingLines(State, Lines))
         return;
-    TStrings* Items = Form1->ListBox1->Items;
     const int Before = ListPaints->Paints;
-    for (auto _ : State) {
-        Items->Clear();
-        for (const std::string& Line : Lines)
-            Items->Add(Line);
-        Painted();
-    }
-    if (static_cast<std::size_t>(Items->Count()) != Lines.size())
+    for (auto _ : State)
+        FillItems(Lines);
+    if (static_cast<std::size_t>(Form1->ListBox1->Items->Count()) != Lines.size())
         State.SkipWithError("ListBox1 lost lines");
     Devices(State, Lines.size());
     PaintsPerRun(State, ListPaints, Before);
@@ -222,12 +239,8 @@ void BareQListWidget(benchmark::State& State)
     if (!ListingLines(State, Lines))
         return;
     const int Before = BarePaints->Paints;
-    for (auto _ : State) {
-        BareList->clear();
-        for (const std::string& Line : Lines)
-            BareList->addItem(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
-        Painted();
-    }
+    for (auto _ : State)
+        FillBareList(Lines);
     if (static_cast<std::size_t>(BareList->count()) != Lines.size())
         State.SkipWithError("the QListWidget lost lines");
     Devices(State, Lines.size());
@@ -286,9 +299,14 @@ bool CountInstructions(const std::vector<long>& Sizes)
             {"click",
              [] {
                  Form1->Button1->Click();
-                 Painted();
+                 Painted(ListPaints);
              },
              [&] { return ClickListed(Shape); }},
+            // The setup API's lines, shown: in a bare QListWidget, and in ListBox1 as the click shows them.
+            {"qlistwidget", [&] { FillBareList(Lines); },
+             [&] { return static_cast<std::size_t>(BareList->count()) == Lines.size(); }},
+            {"items_add", [&] { FillItems(Lines); },
+             [&] { return static_cast<std::size_t>(Form1->ListBox1->Items->Count()) == Lines.size(); }},
         };
         for (const auto& Step : Steps) {
             const std::string Label = std::string(Step.Name) + " " + std::to_string(N);
@@ -363,7 +381,8 @@ int main(int argc, char** argv)
     BarePaints = new TPaintCounter;
     ListWidget->viewport()->installEventFilter(ListPaints);
     BareList->viewport()->installEventFilter(BarePaints);
-    Painted();
+    Painted(ListPaints);
+    Painted(BarePaints);
 
     FloorUdev = udev_new();
     FloorHwdb = FloorUdev != nullptr ? udev_hwdb_new(FloorUdev) : nullptr;
