@@ -69,16 +69,32 @@ std::string Hex2(unsigned Value)
     return Text;
 }
 
+// "%x" of a four-digit ID: "05e3" is "5e3".
+std::string NoLeadingZeros(const char* Hex)
+{
+    std::string Text(Hex);
+    const std::size_t First = Text.find_first_not_of('0');
+    return First == std::string::npos ? "0" : Text.substr(First);
+}
+
 void UsbDevice(std::string& Out, const std::string& Path, std::size_t Bus, std::size_t Number, const char* Vendor,
                const char* Product, const char* ProductString, unsigned DeviceClass, unsigned Interfaces)
 {
     Line(Out, "P", Path);
+    // The uevent as the kernel writes it for a usb_device: its node, type, driver, IDs (without the
+    // leading zeros), class, bus and address.
+    char Node[32];
+    std::snprintf(Node, sizeof Node, "bus/usb/%03zu/%03zu", Bus, Number);
     Line(Out, "E", "SUBSYSTEM=usb");
+    Line(Out, "E", "MAJOR=189");
+    Line(Out, "E", "MINOR=" + std::to_string((Bus - 1) * 128 + Number - 1));
+    Line(Out, "E", std::string("DEVNAME=") + Node);
     Line(Out, "E", "DEVTYPE=usb_device");
     Line(Out, "E", "DRIVER=usb");
-    Line(Out, "E", std::string("PRODUCT=") + Vendor + "/" + Product + "/100");
-    Line(Out, "E", "BUSNUM=" + std::to_string(Bus));
-    Line(Out, "E", "DEVNUM=" + std::to_string(Number));
+    Line(Out, "E", "PRODUCT=" + NoLeadingZeros(Vendor) + "/" + NoLeadingZeros(Product) + "/100");
+    Line(Out, "E", "TYPE=" + std::to_string(DeviceClass) + "/0/0");
+    Line(Out, "E", "BUSNUM=" + std::string(Node + 8, 3));
+    Line(Out, "E", "DEVNUM=" + std::string(Node + 12, 3));
     Attribute(Out, "idVendor", Vendor);
     Attribute(Out, "idProduct", Product);
     Attribute(Out, "bDeviceClass", Hex2(DeviceClass));

@@ -19,12 +19,22 @@ bool IsUsbDevice(SysDevice& Device)
     return Device.Subsystem() == "usb" && Device.Devtype() == "usb_device";
 }
 
+// A USB device's IDs. The kernel writes them into its uevent too (PRODUCT=), one file where the
+// attributes are two; the attributes still answer for a uevent without them.
+bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Product)
+{
+    if (parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product))
+        return true;
+    return Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
+           Product <= 0xFFFF;
+}
+
 // A USB device has no modalias of its own; the hwdb knows it by "usb:v<VID>p<PID>", in upper case.
 std::string UsbLookupKey(SysDevice& Device)
 {
     unsigned long Vendor = 0;
     unsigned long Product = 0;
-    if (!Device.ReadHex("idVendor", Vendor) || !Device.ReadHex("idProduct", Product) || Vendor > 0xFFFF || Product > 0xFFFF)
+    if (!UsbIds(Device, Vendor, Product))
         return {};
     // Put together by hand: through snprintf this would cost as much as reading the attribute.
     std::string Key = "usb:vXXXXpXXXX";
@@ -66,11 +76,11 @@ std::string ScsiVendorModel(SysDevice& Device)
 }
 
 // ttyS0 is COM1, parport0 is LPT1.
-std::string NumberedName(const std::string& Name, const char* Prefix, const char* Label)
+std::string NumberedName(std::string_view Name, const char* Prefix, const char* Label)
 {
     unsigned long long Number = 0;
     if (!IsNumbered(Name, Prefix) || Name.size() - std::strlen(Prefix) > 9 ||
-        !parse::Decimal(std::string_view(Name).substr(std::strlen(Prefix)), Number))
+        !parse::Decimal(Name.substr(std::strlen(Prefix)), Number))
         return {};
     return Label + std::to_string(Number + 1) + ")";
 }
@@ -155,8 +165,13 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run)
 
 std::string UsbHubText(SysDevice& Device, RunState&)
 {
+    // The class from the uevent (TYPE=, read already for the IDs), else from its attribute.
     unsigned long Class = 0;
-    return IsUsbDevice(Device) && Device.ReadHex("bDeviceClass", Class) && Class == 0x09 ? "Generic USB Hub" : "";
+    if (!IsUsbDevice(Device))
+        return {};
+    if (!parse::UsbTypeClass(Device.Uevent("TYPE"), Class) && !Device.ReadHex("bDeviceClass", Class))
+        return {};
+    return Class == 0x09 ? "Generic USB Hub" : "";
 }
 
 std::string UsbCompositeText(SysDevice& Device, RunState&)
@@ -255,7 +270,7 @@ std::string PortName(SysDevice& Device, RunState&)
 
 std::string CpuInfoModel(SysDevice& Device, RunState& Run)
 {
-    const std::string Name = Device.Name();
+    const std::string Name(Device.Name());
     unsigned long long Number = 0;
     if (!IsNumbered(Name, "cpu") || Name.size() >= 13 || !parse::Decimal(std::string_view(Name).substr(3), Number))
         return {};
@@ -274,7 +289,7 @@ std::string AcpiName(SysDevice& Device, RunState&)
 {
     if (Device.Subsystem() != "acpi")
         return {};
-    const char* Name = AcpiSystemDeviceName(Device.Name());
+    const char* Name = AcpiSystemDeviceName(std::string(Device.Name()));
     return Name != nullptr ? Name : "";
 }
 

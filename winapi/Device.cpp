@@ -31,10 +31,11 @@ SysDevice::SysDevice(std::string Syspath, DeviceCache* Cache)
 {
 }
 
-std::string SysDevice::Name() const
+std::string_view SysDevice::Name() const
 {
-    const std::size_t Slash = FPath.rfind('/');
-    return Slash == std::string::npos ? FPath : FPath.substr(Slash + 1);
+    const std::string_view Path = FPath;
+    const std::size_t Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
 bool SysDevice::InSysfs() const

@@ -43,7 +43,7 @@ public:
     explicit SysDevice(std::string Syspath, DeviceCache* Cache = nullptr);
 
     const std::string& Path() const { return FPath; }
-    std::string Name() const;  // the last component of the path: "sda", "0000:00:14.0"
+    std::string_view Name() const;  // the last component of the path: "sda", "0000:00:14.0"
 
     // Whether the path still holds a device: a directory with a uevent file (or, outside /sys/devices,
     // a directory such as the device tree's).

@@ -1,6 +1,8 @@
 // Pure parsers of sysfs text, uevent files, capability bitmaps, EDID blocks and SCSI VPD pages.
 #include "Parse.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace winapi::parse {
@@ -147,6 +149,7 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
 UeventVars Uevent(std::string_view Text)
 {
     UeventVars Vars;
+    Vars.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     ForEachLine(Text, [&](std::string_view Line) {
         const std::size_t Equals = Line.find('=');
         if (Equals == std::string_view::npos || Equals == 0)
@@ -165,6 +168,54 @@ std::string UeventValue(const UeventVars& Vars, std::string_view Key)
         if (Name == Key)
             return Value;
     return {};
+}
+
+namespace {
+
+// The Count fields of Text separated by slashes, each 1 to MaxDigits digits of the base, none above
+// Max; the first two kept. False for any other text.
+bool SlashFields(std::string_view Text, std::size_t Count, int Base, std::size_t MaxDigits, unsigned long Max,
+                 unsigned long (&Kept)[2])
+{
+    for (std::size_t Field = 0; Field < Count; ++Field) {
+        const std::size_t End = Field + 1 < Count ? Text.find('/') : Text.size();
+        if (End == std::string_view::npos || End == 0 || End > MaxDigits)
+            return false;
+        unsigned long Value = 0;
+        for (const char C : Text.substr(0, End)) {
+            const int Digit = Base == 16 ? HexDigit(C) : (C >= '0' && C <= '9' ? C - '0' : -1);
+            if (Digit < 0)
+                return false;
+            Value = Value * static_cast<unsigned long>(Base) + static_cast<unsigned long>(Digit);
+        }
+        if (Value > Max)
+            return false;
+        if (Field < 2)
+            Kept[Field] = Value;
+        Text.remove_prefix(Field + 1 < Count ? End + 1 : End);
+    }
+    return Text.empty();
+}
+
+}  // namespace
+
+bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id)
+{
+    unsigned long Kept[2] = {};
+    if (!SlashFields(Product, 3, 16, 4, 0xFFFF, Kept))
+        return false;
+    Vendor = Kept[0];
+    Id = Kept[1];
+    return true;
+}
+
+bool UsbTypeClass(std::string_view Type, unsigned long& Class)
+{
+    unsigned long Kept[2] = {};
+    if (!SlashFields(Type, 3, 10, 3, 255, Kept))
+        return false;
+    Class = Kept[0];
+    return true;
 }
 
 std::string EdidMonitorName(std::string_view Edid)

@@ -50,6 +50,11 @@ UeventVars Uevent(std::string_view Text);
 // The value of Key, empty when it is not there.
 std::string UeventValue(const UeventVars& Vars, std::string_view Key);
 
+// What a USB device's uevent says of it: PRODUCT=<idVendor>/<idProduct>/<bcdDevice> in hexadecimal,
+// TYPE=<class>/<subclass>/<protocol> in decimal. False when the value is not of that form.
+bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id);
+bool UsbTypeClass(std::string_view Type, unsigned long& Class);
+
 // The monitor name of an EDID base block (display descriptor 0xFC), empty when it has none.
 std::string EdidMonitorName(std::string_view Edid);
 

@@ -220,7 +220,7 @@ bool IsAny(SysDevice&, RunState&)
 
 bool IsPort(SysDevice& Device, RunState&)
 {
-    const std::string Name = Device.Name();
+    const std::string Name(Device.Name());
     if (Device.Subsystem() == "parport")
         return IsNumbered(Name, "parport");
     if (Device.Subsystem() != "tty" || !Device.Parent())
@@ -267,7 +267,7 @@ bool IsSystemDevice(SysDevice& Device, RunState&)
         // CardBus bridges (0x0607) are PCMCIA adapters, not system devices.
         return ((Class >> 16) == 0x06 && (Class >> 8) != 0x0607) || (Class >> 16) == 0x08 || (Class >> 8) == 0x0C05;
     }
-    return Subsystem == "acpi" && AcpiSystemDeviceName(Device.Name()) != nullptr;
+    return Subsystem == "acpi" && AcpiSystemDeviceName(std::string(Device.Name())) != nullptr;
 }
 
 bool IsSoundCard(SysDevice& Device, RunState&)
@@ -278,7 +278,7 @@ bool IsSoundCard(SysDevice& Device, RunState&)
 bool IsPcm(SysDevice& Device, RunState&)
 {
     // pcmC0D0p (playback) and pcmC0D0c (capture)
-    const std::string Name = Device.Name();
+    const std::string Name(Device.Name());
     if (Name.size() < 6 || Name.compare(0, 4, "pcmC") != 0)
         return false;
     return Name.back() == 'p' || Name.back() == 'c';

@@ -307,6 +307,44 @@ TEST(Vpd89, TheModelOfTheIdentifyData)
         EXPECT_EQ(VpdAtaIdentifyModel(C.Page), C.Model) << C.Label;
 }
 
+TEST(UsbUevent, IdsAndClassAsTheKernelPrintsThem)
+{
+    const struct {
+        const char* Product;
+        bool Ok;
+        unsigned long Vendor, Id;
+    } Products[] = {
+        {"46d/c52b/1201", true, 0x046D, 0xC52B}, {"1d6b/2/606", true, 0x1D6B, 0x0002},
+        {"0/0/0", true, 0, 0},                   {"FFFF/ffff/ffff", true, 0xFFFF, 0xFFFF},
+        {"10000/1/0", false, 0, 0},              {"46d/c52b", false, 0, 0},
+        {"46d/c52b/1/2", false, 0, 0},           {"46d//1", false, 0, 0},
+        {"46d/c5 2b/1", false, 0, 0},            {"46d/c52b/12345", false, 0, 0},
+        {"", false, 0, 0},                       {"/c52b/1", false, 0, 0},
+    };
+    for (const auto& Case : Products) {
+        unsigned long Vendor = 7, Id = 7;
+        EXPECT_EQ(winapi::parse::UsbProductIds(Case.Product, Vendor, Id), Case.Ok) << Case.Product;
+        if (Case.Ok) {
+            EXPECT_EQ(Vendor, Case.Vendor) << Case.Product;
+            EXPECT_EQ(Id, Case.Id) << Case.Product;
+        }
+    }
+    const struct {
+        const char* Type;
+        bool Ok;
+        unsigned long Class;
+    } Types[] = {
+        {"9/0/3", true, 9}, {"239/2/1", true, 239}, {"255/255/255", true, 255}, {"256/0/0", false, 0},
+        {"9/0", false, 0},  {"0x9/0/0", false, 0},  {"9/0/0/0", false, 0},      {"", false, 0},
+    };
+    for (const auto& Case : Types) {
+        unsigned long Class = 7;
+        EXPECT_EQ(winapi::parse::UsbTypeClass(Case.Type, Class), Case.Ok) << Case.Type;
+        if (Case.Ok)
+            EXPECT_EQ(Class, Case.Class) << Case.Type;
+    }
+}
+
 // The links sysfs writes take a short way; every other target must land where a general normalisation
 // puts it.
 TEST(LinkTarget, LandsWhereTheNormalPathIs)

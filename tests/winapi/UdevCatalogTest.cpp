@@ -335,6 +335,50 @@ TEST_F(UdevCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
     EXPECT_EQ(std::count(Now.Lines.begin(), Now.Lines.end(), "Plugged Later"), 1);
 }
 
+// A USB device's IDs and class come from its uevent (PRODUCT=, TYPE=), as the kernel writes them there;
+// where the uevent lacks them or they are malformed, from the attributes.
+TEST_F(UdevCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
+{
+    using Strings = std::vector<std::string>;
+    const struct {
+        const char* What;
+        Strings Attributes;
+        Strings Uevent;
+        const char* Expected;
+    } Cases[] = {
+        {"IDs from the uevent alone", {"bNumInterfaces", " 1\n"}, {"PRODUCT", "46d/c52b/1201", "TYPE", "0/0/0"},
+         "Unifying Receiver"},
+        {"uevent PRODUCT with two fields", {"idVendor", "046d\n", "idProduct", "c52b\n"}, {"PRODUCT", "46d/c52b"},
+         "Unifying Receiver"},
+        {"uevent PRODUCT not hexadecimal", {"idVendor", "046d\n", "idProduct", "c52b\n"}, {"PRODUCT", "4x6d/c52b/1"},
+         "Unifying Receiver"},
+        {"uevent PRODUCT above 16 bits", {"idVendor", "046d\n", "idProduct", "c52b\n"}, {"PRODUCT", "1046d/c52b/1"},
+         "Unifying Receiver"},
+        {"no IDs anywhere", {"bNumInterfaces", " 1\n"}, {}, "USB Device"},
+        {"hub class from the uevent", {}, {"PRODUCT", "ffff/77/0", "TYPE", "9/0/1"}, "Generic USB Hub"},
+        {"hub class from the attribute", {"bDeviceClass", "09\n"}, {"PRODUCT", "ffff/78/0", "TYPE", "9x/0/0"},
+         "Generic USB Hub"},
+        {"class above a byte", {"bNumInterfaces", " 1\n"}, {"PRODUCT", "ffff/79/0", "TYPE", "265/0/0"}, "USB Device"},
+        {"composite", {"bNumInterfaces", " 2\n"}, {"PRODUCT", "ffff/7a/0", "TYPE", "0/0/0"}, "USB Composite Device"},
+    };
+    const Listing Before = List("USB");
+    for (const auto& Case : Cases) {
+        Strings Uevent = {"DEVTYPE", "usb_device"};
+        Uevent.insert(Uevent.end(), Case.Uevent.begin(), Case.Uevent.end());
+        const std::string Path = Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Case.Attributes, Uevent);
+        const Listing After = List("USB");
+        Laptop->Remove(Path);
+        ASSERT_EQ(After.Lines.size(), Before.Lines.size() + 1) << Case.What;
+        Strings Added = After.Lines;
+        for (const std::string& Line : Before.Lines) {
+            const auto Found = std::find(Added.begin(), Added.end(), Line);
+            ASSERT_NE(Found, Added.end()) << Case.What << ": lost " << Line;
+            Added.erase(Found);
+        }
+        EXPECT_EQ(Added, Strings{Case.Expected}) << Case.What;
+    }
+}
+
 TEST_F(UdevCatalog, OverlongAttributesAreCutAtAPage)
 {
     Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1",
