@@ -397,10 +397,12 @@ int main(int argc, char** argv)
         Failed = !CountInstructions(Sizes);
     } else {
         for (long N : Sizes) {
+            // The libudev floor last: its seconds of work at 10,000 devices leave the heap and the caches
+            // in a state that slowed whatever ran next by a quarter.
             for (auto [Name, Function] :
-                 {std::pair{"lean_floor", &LeanFloor}, std::pair{"libudev_floor", &LibudevFloor},
-                  std::pair{"setupapi", &SetupApi}, std::pair{"click", &Click},
-                  std::pair{"qlistwidget", &BareQListWidget}, std::pair{"items_add", &ItemsAdd}})
+                 {std::pair{"lean_floor", &LeanFloor}, std::pair{"setupapi", &SetupApi}, std::pair{"click", &Click},
+                  std::pair{"qlistwidget", &BareQListWidget}, std::pair{"items_add", &ItemsAdd},
+                  std::pair{"libudev_floor", &LibudevFloor}})
                 benchmark::RegisterBenchmark(Name, Function)->Arg(N)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
         benchmark::RunSpecifiedBenchmarks(&Reporter);

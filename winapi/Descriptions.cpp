@@ -87,7 +87,7 @@ std::string NumberedName(std::string_view Name, const char* Prefix, const char* 
 
 // A name from the kernel's HID or input layer: the maker named once, and the kernel's placeholder for a
 // device without strings ("HID 046d:c077") counted as no name, so that the next source names it.
-std::string KernelDeviceName(const std::string& Name)
+std::string KernelDeviceName(std::string_view Name)
 {
     const std::string Trimmed = parse::Trim(Name);
     if (parse::IsPlaceholderHidName(Trimmed))

@@ -77,13 +77,7 @@ void SysDevice::KnowDevtype(const char* Devtype)
 
 std::string_view SysDevice::Devtype()
 {
-    if (FFacts->Devtype != nullptr)
-        return FFacts->Devtype;
-    Uevent("DEVTYPE");  // reads the uevent once
-    for (const auto& [Name, Value] : *FFacts->Uevent)
-        if (Name == "DEVTYPE")
-            return Value;
-    return {};
+    return FFacts->Devtype != nullptr ? std::string_view(FFacts->Devtype) : Uevent("DEVTYPE");
 }
 
 std::string_view SysDevice::Subsystem()
@@ -103,11 +97,11 @@ std::string_view SysDevice::Subsystem()
     return *FFacts->Subsystem;
 }
 
-std::string SysDevice::Uevent(const char* Key)
+std::string_view SysDevice::Uevent(const char* Key)
 {
     if (!FFacts->Uevent)
-        FFacts->Uevent = parse::Uevent(Read("uevent"));
-    return parse::UeventValue(*FFacts->Uevent, Key);
+        FFacts->Uevent = Read("uevent");
+    return parse::UeventField(*FFacts->Uevent, Key);
 }
 
 std::string SysDevice::Read(const char* Attribute)

@@ -18,7 +18,7 @@ namespace winapi {
 struct DeviceFacts {
     std::optional<std::string> Subsystem;
     const char* Devtype = nullptr;  // when the listing told it; else DEVTYPE of the uevent
-    std::optional<parse::UeventVars> Uevent;
+    std::optional<std::string> Uevent;  // the uevent file as it was read
 };
 
 // The facts of every device a run has met, by path. An entry stays where it is until Clear, which only
@@ -59,7 +59,7 @@ public:
     // while the device (and the run whose cache holds its facts) does.
     std::string_view Subsystem();
     std::string_view Devtype();
-    std::string Uevent(const char* Key);  // a variable the kernel wrote to its uevent file
+    std::string_view Uevent(const char* Key);  // a variable the kernel wrote to its uevent file
 
     // An attribute read now: as text (cut at a NUL, white space trimmed), as bytes (EDID, VPD pages, at
     // most a page), as a hexadecimal or decimal number. Empty or false when it cannot be read.

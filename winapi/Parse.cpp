@@ -146,27 +146,21 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
     return (D >> (InWord % 4)) & 1;
 }
 
-UeventVars Uevent(std::string_view Text)
+std::string_view UeventField(std::string_view Text, std::string_view Key)
 {
-    UeventVars Vars;
-    Vars.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
-    ForEachLine(Text, [&](std::string_view Line) {
-        const std::size_t Equals = Line.find('=');
-        if (Equals == std::string_view::npos || Equals == 0)
-            return;
-        std::string_view Value = Line.substr(Equals + 1);
-        if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
-            Value = Value.substr(1, Value.size() - 2);
-        Vars.emplace_back(std::string(Line.substr(0, Equals)), std::string(Value));
-    });
-    return Vars;
-}
-
-std::string UeventValue(const UeventVars& Vars, std::string_view Key)
-{
-    for (const auto& [Name, Value] : Vars)
-        if (Name == Key)
+    for (std::size_t Pos = 0; Pos < Text.size() && !Key.empty();) {
+        std::size_t End = Text.find('\n', Pos);
+        if (End == std::string_view::npos)
+            End = Text.size();
+        const std::string_view Line = Text.substr(Pos, End - Pos);
+        if (Line.size() > Key.size() && Line[Key.size()] == '=' && Line.compare(0, Key.size(), Key) == 0) {
+            std::string_view Value = Line.substr(Key.size() + 1);
+            if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
+                Value = Value.substr(1, Value.size() - 2);
             return Value;
+        }
+        Pos = End + 1;
+    }
     return {};
 }
 

@@ -43,12 +43,9 @@ bool IsNumbered(std::string_view Name, std::string_view Prefix);
 // significant word first ("120013" or "3 0 0 fffffffe"). True when bit Bit is set.
 bool BitmapHas(std::string_view Bitmap, unsigned Bit);
 
-// The KEY=VALUE lines of a uevent file, in order. A value in double quotes (input devices' NAME="...")
-// comes without them; lines without '=' or with an empty key are left out.
-using UeventVars = std::vector<std::pair<std::string, std::string>>;
-UeventVars Uevent(std::string_view Text);
-// The value of Key, empty when it is not there.
-std::string UeventValue(const UeventVars& Vars, std::string_view Key);
+// The value of the variable Key in a uevent file's text ("DEVTYPE=usb_device" lines): of its first
+// line "Key=...", enclosing double quotes removed; empty when no line names it. A view into Text.
+std::string_view UeventField(std::string_view Text, std::string_view Key);
 
 // What a USB device's uevent says of it: PRODUCT=<idVendor>/<idProduct>/<bcdDevice> in hexadecimal,
 // TYPE=<class>/<subclass>/<protocol> in decimal. False when the value is not of that form.

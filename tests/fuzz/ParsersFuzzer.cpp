@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace parse = winapi::parse;
 namespace proc = winapi::proc;
@@ -180,22 +181,29 @@ void FuzzBitmap(std::string_view In)
 
 void FuzzUevent(std::string_view In)
 {
-    const parse::UeventVars Vars = parse::Uevent(In);
-    std::size_t Lines = 0;
-    parse::ForEachLine(In, [&](std::string_view) { ++Lines; });
-    Check(Vars.size() <= Lines, "Uevent", "gave more variables than lines");
-    for (const auto& [Key, Value] : Vars) {
-        Check(!Key.empty(), "Uevent", "gave an empty key");
-        Check(Key.find('=') == std::string::npos && Key.find('\n') == std::string::npos, "Uevent",
-              "gave a key holding '=' or a line break");
-        Check(Value.find('\n') == std::string::npos, "Uevent", "gave a value across lines");
-        Check(Contains(In, Key + "=") && Contains(In, Value), "Uevent", "gave text not in its input");
-        // UeventValue answers the first variable of a name.
-        for (const auto& [OtherKey, OtherValue] : Vars)
-            if (OtherKey == Key) {
-                Check(parse::UeventValue(Vars, Key) == OtherValue, "UeventValue", "is not the first of its name");
-                break;
-            }
+    // Against the plain reading of the format: the first line that starts with the name and '='.
+    std::vector<std::string> Keys = {"DEVTYPE", "PRODUCT", "NAME", "", "A"};
+    parse::ForEachLine(In, [&](std::string_view Line) {
+        const std::size_t Equals = Line.find('=');
+        if (Equals != std::string_view::npos && Keys.size() < 64)
+            Keys.emplace_back(Line.substr(0, Equals));
+    });
+    for (const std::string& Key : Keys) {
+        std::string_view Expected;
+        bool Seen = Key.empty();
+        parse::ForEachLine(In, [&](std::string_view Line) {
+            if (Seen || Line.size() <= Key.size() || Line.compare(0, Key.size(), Key) != 0 || Line[Key.size()] != '=')
+                return;
+            Seen = true;
+            Expected = Line.substr(Key.size() + 1);
+            if (Expected.size() >= 2 && Expected.front() == '"' && Expected.back() == '"')
+                Expected = Expected.substr(1, Expected.size() - 2);
+        });
+        const std::string_view Got = parse::UeventField(In, Key);
+        Check(Got == Expected, "UeventField", "is not the value of the first line of its name");
+        Check(Got.empty() || (Got.data() >= In.data() && Got.data() + Got.size() <= In.data() + In.size()),
+              "UeventField", "gave a view outside its input");
+        Check(Got.find('\n') == std::string_view::npos, "UeventField", "gave a value across lines");
     }
 }
 

@@ -143,17 +143,22 @@ TEST(Numbers, HexAndDecimalAsSysfsPrintsThem)
     }
 }
 
-TEST(Uevent, VariablesInOrderQuotesRemovedJunkLeftOut)
+TEST(Uevent, FirstLineOfTheNameQuotesRemovedJunkLeftOut)
 {
-    const auto Vars = winapi::parse::Uevent("PRODUCT=11/2/7/1b1\nNAME=\"SynPS/2 Synaptics TouchPad\"\n"
-                                            "no equals sign\n=no key\nEV=b\nEMPTY=\nHALF=\"open\nKEY=e520 0");
-    const std::vector<std::pair<std::string, std::string>> Expected = {
-        {"PRODUCT", "11/2/7/1b1"}, {"NAME", "SynPS/2 Synaptics TouchPad"}, {"EV", "b"},
-        {"EMPTY", ""},             {"HALF", "\"open"},                      {"KEY", "e520 0"}};
-    EXPECT_EQ(Vars, Expected);
-    EXPECT_EQ(winapi::parse::UeventValue(Vars, "KEY"), "e520 0") << "a last line without a newline counts";
-    EXPECT_EQ(winapi::parse::UeventValue(Vars, "ABS"), "");
-    EXPECT_TRUE(winapi::parse::Uevent(std::string("\0\0\n\xff=\x01", 6)).size() == 1);
+    const std::string Text = "PRODUCT=11/2/7/1b1\nNAME=\"SynPS/2 Synaptics TouchPad\"\n"
+                             "no equals sign\n=no key\nEV=b\nEMPTY=\nHALF=\"open\nEV=second\nKEY=e520 0";
+    const struct {
+        const char* Key;
+        const char* Value;
+    } Cases[] = {
+        {"PRODUCT", "11/2/7/1b1"}, {"NAME", "SynPS/2 Synaptics TouchPad"}, {"EV", "b"}, {"EMPTY", ""},
+        {"HALF", "\"open"},        {"KEY", "e520 0"},  // a last line without a newline counts
+        {"ABS", ""},               {"E", ""},           {"PRODUC", ""},
+        {"", ""},                  {"no equals sign", ""},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(winapi::parse::UeventField(Text, Case.Key), Case.Value) << Case.Key;
+    EXPECT_EQ(winapi::parse::UeventField(std::string("\0\0\n\xff=\x01", 6), "\xff"), "\x01");
 }
 
 TEST(KernelNames, TheMakerIsNamedOnce)
