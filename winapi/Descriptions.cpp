@@ -14,11 +14,6 @@ using parse::IsNumbered;
 
 const char* const HwdbModel = "ID_MODEL_FROM_DATABASE";
 
-bool IsUsbDevice(SysDevice& Device)
-{
-    return Device.Subsystem() == "usb" && Device.Devtype() == "usb_device";
-}
-
 // A USB device's IDs. The kernel writes them into its uevent too (PRODUCT=), one file where the
 // attributes are two; the attributes still answer for a uevent without them.
 bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Product)

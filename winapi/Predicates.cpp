@@ -73,11 +73,6 @@ bool IsBlockOfMajor(SysDevice& Device, unsigned long Wanted)
            Major == Wanted;
 }
 
-bool IsUsbDevice(SysDevice& Device)
-{
-    return Device.Subsystem() == "usb" && Device.Devtype() == "usb_device";
-}
-
 bool IsUsbInterface(SysDevice& Device, unsigned long Class, long SubClass = -1)
 {
     if (Device.Subsystem() != "usb" || Device.Devtype() != "usb_interface")
@@ -98,12 +93,17 @@ bool HasPciAncestor(const SysDevice& Device)
 
 }  // namespace
 
-bool NoUsbInterface(const char*, const char* Devtype)
+bool IsUsbDevice(SysDevice& Device)
+{
+    return Device.Subsystem() == "usb" && Device.Devtype() == "usb_device";
+}
+
+bool NoUsbInterface(const char* Devtype)
 {
     return Devtype == nullptr || std::strcmp(Devtype, "usb_interface") != 0;
 }
 
-bool NoUsbDevice(const char*, const char* Devtype)
+bool NoUsbDevice(const char* Devtype)
 {
     return Devtype == nullptr || std::strcmp(Devtype, "usb_device") != 0;
 }

@@ -43,9 +43,12 @@ using NameSource = std::string (*)(SysDevice& Device, RunState& Run);
 // ACPI devices that are not system devices.
 const char* AcpiSystemDeviceName(const std::string& Instance);
 
+// A USB device itself, not one of its interfaces.
+bool IsUsbDevice(SysDevice& Device);
+
 // Listing filters: what can be a member by its type alone, on the usb bus, where the name tells it.
-bool NoUsbInterface(const char* Subsystem, const char* Devtype);  // USB devices, not their interfaces
-bool NoUsbDevice(const char* Subsystem, const char* Devtype);     // interfaces, not the devices
+bool NoUsbInterface(const char* Devtype);  // USB devices, not their interfaces
+bool NoUsbDevice(const char* Devtype);     // interfaces, not the devices
 
 // Member tests.
 bool IsUsbMember(SysDevice& Device, RunState& Run);  // host controllers and usb_device

@@ -99,7 +99,7 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
             if (Entry->d_name[0] == '.')
                 continue;
             const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
-            if (Keep != nullptr && !Keep(Subsystem, Devtype))
+            if (Keep != nullptr && !Keep(Devtype))
                 continue;
             Devices.push_back({Resolve(Dir, DirFd, Entry->d_name), Subsystem, Devtype});
         }

@@ -45,9 +45,9 @@ struct ListedDevice {
 // are devices ("usb1", "1-4.2"). nullptr for any other listing, whose names say nothing of the type.
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name);
 
-// Which listed entries are worth a look, from what the listing alone tells (subsystem, device type by
-// name); an entry it refuses is skipped before its link is even read.
-using ListingFilter = bool (*)(const char* Subsystem, const char* Devtype);
+// Which listed entries are worth a look, from the device type their name tells (nullptr where it tells
+// none); an entry it refuses is skipped before its link is even read.
+using ListingFilter = bool (*)(const char* Devtype);
 
 // The devices of these subsystems that pass Keep (all when it is nullptr), sorted by path, each once.
 // False when /sys cannot be read.

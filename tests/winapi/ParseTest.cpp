@@ -345,8 +345,9 @@ TEST(UsbUevent, IdsAndClassAsTheKernelPrintsThem)
     for (const auto& Case : Types) {
         unsigned long Class = 7;
         EXPECT_EQ(winapi::parse::UsbTypeClass(Case.Type, Class), Case.Ok) << Case.Type;
-        if (Case.Ok)
+        if (Case.Ok) {
             EXPECT_EQ(Class, Case.Class) << Case.Type;
+        }
     }
 }
 
