@@ -379,6 +379,31 @@ TEST_F(UdevCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
     }
 }
 
+// Devices that share their IDs are named from one hwdb answer per run; the next run asks again.
+TEST_F(UdevCatalog, TheHwdbIsAskedOncePerKeyInARun)
+{
+    std::map<std::string, int> Asked;
+    winapi::HwdbQuery Hwdb = Laptop->Hwdb();
+    winapi::InstallCatalog(
+        winapi::MakeUdevCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
+            ++Asked[std::string(Property) + " " + Key];
+            return Hwdb(Key, Property);
+        }));
+    for (const char* Name : {"1-9", "1-10", "1-11"})
+        Laptop->Add("usb", Name, Laptop->UsbController + "/usb1",
+                    {"idVendor", "046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"}, {"DEVTYPE", "usb_device"});
+    const std::string Key = "ID_MODEL_FROM_DATABASE usb:v046DpC52B";
+
+    const Listing First = List("USB");
+    EXPECT_EQ(std::count(First.Lines.begin(), First.Lines.end(), "Unifying Receiver"), 4) << "the laptop's own and 3";
+    EXPECT_EQ(Asked[Key], 1);
+    for (const auto& [Query, Times] : Asked)
+        EXPECT_EQ(Times, 1) << Query;
+
+    List("USB");
+    EXPECT_EQ(Asked[Key], 2) << "a new run asks again";
+}
+
 TEST_F(UdevCatalog, OverlongAttributesAreCutAtAPage)
 {
     Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1",
