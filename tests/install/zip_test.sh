@@ -7,7 +7,8 @@ set -uo pipefail
 zip=$1 pe_type=$2 objdump=$3 source=$4 shots=$5 wine=${6:-} prefix=${7:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ -f $zip ]] || fail "no package $zip"
-tmp=$(mktemp -d)
+# Unpacked in the build folder: the 32-bit Wine sees nothing of the host's files but that folder.
+tmp=$(mktemp -d "$shots/unpacked.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
 (cd "$tmp" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
