@@ -1,14 +1,17 @@
 # Shared by the window tests: a missing tool skips loudly, and fails under CI.
-need_tools() {
-  local missing=()
-  for tool in "$@"; do command -v "$tool" >/dev/null 2>&1 || missing+=("$tool"); done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
+missing() {
   if [[ "${CI:-}" == "true" ]]; then
-    echo "FAIL: missing ${missing[*]} (scripts/install-deps installs them)" >&2
+    echo "FAIL: missing $* (scripts/install-deps installs them)" >&2
     exit 1
   fi
-  echo "SKIP: missing ${missing[*]} (scripts/install-deps installs them)" >&2
+  echo "SKIP: missing $* (scripts/install-deps installs them)" >&2
   exit 77
+}
+
+need_tools() {
+  local absent=() tool
+  for tool in "$@"; do command -v "$tool" >/dev/null 2>&1 || absent+=("$tool"); done
+  [[ ${#absent[@]} -eq 0 ]] || missing "${absent[@]}"
 }
 
 fail() {
@@ -59,7 +62,23 @@ start_session() {
 end_session() {
   [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null
   stop_xvfb
+  [[ -n "${bus_pid:-}" ]] && kill "$bus_pid" 2>/dev/null
   rm -rf "$tmp"
+}
+
+# A session bus of the test's own, as every desktop has one: nothing then starts one on its own
+# (dbus-launch's autolaunch writes under HOME), and what the program finds on it is the test's.
+# Sets DBUS_SESSION_BUS_ADDRESS and bus_pid; end_session ends it.
+# Usage: start_session_bus [COMMAND...]   (COMMAND runs the bus as another user: the bus lets in its own)
+start_session_bus() {
+  mkdir -p "$tmp/bus.d"
+  "$@" dbus-daemon --session --nofork --nopidfile --address="unix:path=$tmp/bus.d/socket" --print-address=3 \
+    3>"$tmp/bus.address" >"$tmp/bus.log" 2>&1 &
+  bus_pid=$!
+  for _ in $(seq 1 100); do [[ -s $tmp/bus.address ]] && break; sleep 0.05; done
+  [[ -s $tmp/bus.address ]] || fail "no session bus: $(cat "$tmp/bus.log")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # Closes the window as a user would and waits for the program ($pid) to end: its exit status in

@@ -1,4 +1,5 @@
-// The top-level widget of a form: outer bounds across the window manager's frame, and the end of the run on close.
+// The top-level widget of a form: outer bounds across the window manager's frame, fitted once, and the end
+// of the run on close.
 #include "QtFormWidget.h"
 
 #include <QCloseEvent>
@@ -11,9 +12,10 @@ namespace vcl_qt {
 void TFormWidget::SetOuterBounds(const QRect& Bounds)
 {
     FOuter = Bounds;
-    FAppliedExtra = FrameExtra();
+    const QSize Extra = FrameExtra();
+    FFitPending = Extra.isNull();
     move(FOuter.topLeft());
-    resize(std::max(0, FOuter.width() - FAppliedExtra.width()), std::max(0, FOuter.height() - FAppliedExtra.height()));
+    resize(std::max(0, FOuter.width() - Extra.width()), std::max(0, FOuter.height() - Extra.height()));
 }
 
 QSize TFormWidget::FrameExtra() const
@@ -25,13 +27,18 @@ QSize TFormWidget::FrameExtra() const
     return {Frame.width() - Client.width(), Frame.height() - Client.height()};
 }
 
-void TFormWidget::FitFrame()
+void TFormWidget::FitFrameOnce()
 {
-    // Only when the frame changed, so that the move and resize below cannot call for another round.
-    if (!isVisible() || isMaximized() || isFullScreen() || isMinimized())
+    if (!FFitPending || !isVisible())
         return;
-    if (FrameExtra() != FAppliedExtra)
-        SetOuterBounds(FOuter);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        FFitPending = false;
+        return;
+    }
+    if (FrameExtra().isNull())
+        return;  // not framed yet, or never: without a window manager the client is the whole window
+    SetOuterBounds(FOuter);
+    FFitPending = false;
 }
 
 bool TFormWidget::event(QEvent* Event)
@@ -41,7 +48,8 @@ bool TFormWidget::event(QEvent* Event)
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-        FitFrame();
+    case QEvent::WindowStateChange:
+        FitFrameOnce();
         break;
     default:
         break;

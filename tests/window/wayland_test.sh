@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The window on Wayland: the program on Qt's wayland platform under a headless sway, as a user of a
+# Wayland desktop meets it: the window titled Form1 appears with no warning, Tab to Button1 and Space
+# fill the list, and the compositor's close ends the program.
+# Usage: wayland_test.sh CLASSDEVS SCREENSHOT_DIR
+# sway refuses to run as root: as root, the compositor and the program run as the user nobody.
+set -uo pipefail
+here=$(dirname "$0")
+source "$here/tools.sh"
+exe=$(realpath "$1")
+out=$(realpath "$2")
+need_tools sway swaymsg grim wtype compare convert setpriv dbus-daemon
+[[ -n $(find /usr/lib -path '*/qt6/plugins/platforms/libqwayland-generic.so' -print -quit 2>/dev/null) ]] ||
+  missing "Qt's wayland platform (qt6-wayland)"
+
+tmp=$(mktemp -d)
+chmod 755 "$tmp"
+pid= sway_pid=
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  [[ -n $sway_pid ]] && kill "$sway_pid" 2>/dev/null
+  [[ -n ${bus_pid:-} ]] && kill "$bus_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+mkdir -m 700 "$tmp/home" "$tmp/runtime"
+user=()
+if [[ $(id -u) -eq 0 ]]; then
+  chown nobody:nogroup "$tmp/home" "$tmp/runtime"
+  user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  "${user[@]}" test -x "$exe" || fail "the user nobody cannot run $exe (a folder above it is closed to others)"
+  mkdir -m 700 "$tmp/bus.d"
+  chown nobody:nogroup "$tmp/bus.d"
+fi
+start_session_bus "${user[@]}"
+# Everything below runs with this environment only, as that user; sway names its two sockets in
+# XDG_RUNTIME_DIR once it is up.
+wayland= swaysock=
+as_user() {
+  "${user[@]}" env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
+    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock" "$@"
+}
+
+# One output of 1280x1024, no bar; Form1 floats, as on a desktop that stacks windows.
+cat >"$tmp/sway.config" <<'EOF'
+output HEADLESS-1 resolution 1280x1024
+for_window [title="^Form1$"] floating enable
+EOF
+chmod 644 "$tmp/sway.config"
+as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway --config "$tmp/sway.config" >"$tmp/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 1 100); do
+  wayland=$(cd "$tmp/runtime" && ls wayland-? 2>/dev/null | head -n 1)
+  swaysock=$(ls "$tmp"/runtime/sway-ipc.*.sock 2>/dev/null | head -n 1)
+  [[ -n $wayland && -n $swaysock ]] && as_user swaymsg -t get_version >/dev/null 2>&1 && break
+  sleep 0.1
+done
+as_user swaymsg -t get_version >/dev/null 2>&1 || fail "sway did not start: $(tail -5 "$tmp/sway.log")"
+
+as_user QT_QPA_PLATFORM=wayland "$exe" >"$tmp/out" 2>"$tmp/err" &
+pid=$!
+
+# Form1's content area on the output, from the compositor's tree: "x y width height".
+form_rect() {
+  as_user swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node):
+    if node.get("name") == "Form1" and node.get("pid"):
+        r, w = node["rect"], node["window_rect"]
+        print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))
+sys.exit(1)'
+}
+rect=
+for _ in $(seq 1 100); do rect=$(form_rect) && break; sleep 0.1; done
+[[ -n $rect ]] || fail "no window titled Form1 on the compositor"
+read -r x y width height <<<"$rect"
+echo "Form1 at $x,$y, ${width}x$height"
+((width >= 337 && height >= 337)) || fail "Form1's client area ${width}x$height cannot hold ListBox1 (to 337,337)"
+
+shot() { as_user grim "$tmp/runtime/shot.png" && cp "$tmp/runtime/shot.png" "$out/window-wayland-$1.png"; }
+list_area="329x297+$((x + 8))+$((y + 40))"
+differs() {
+  local pixels
+  convert "$out/window-wayland-$1.png" -crop "$list_area" +repage "$tmp/a.png"
+  convert "$out/window-wayland-$2.png" -crop "$list_area" +repage "$tmp/b.png"
+  pixels=$(compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1)
+  [[ $pixels =~ ^[0-9]+$ ]] || fail "compare: $pixels"
+  [[ $pixels -gt 0 ]]
+}
+sleep 0.5  # the first frame
+shot before
+
+# From ListBox1, first in the tab order, Tab reaches Button1 and Space presses it. wtype's virtual
+# keyboard takes a moment before the compositor passes its keys on.
+as_user wtype -s 1000 -k Tab -s 300 -k space -s 500 || fail "wtype failed"
+changed=
+for _ in $(seq 1 50); do
+  shot after
+  differs before after && { changed=1; break; }
+  sleep 0.1
+done
+[[ -n $changed ]] || fail "Tab and Space left the list as it was"
+echo "Tab and Space filled the list"
+
+started=$(date +%s%N)
+as_user swaymsg '[title="^Form1$"] kill' >/dev/null || fail "swaymsg kill failed"
+for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "the program still runs 2 s after the compositor closed its window"
+wait "$pid"
+status=$?
+pid=
+echo "closed by the compositor, ended after $(( ($(date +%s%N) - started) / 1000000 )) ms with status $status"
+[[ $status -eq 0 ]] || fail "exit status $status"
+[[ ! -s $tmp/err ]] || fail "the program wrote to stderr: $(cat "$tmp/err")"
+echo "PASS"
