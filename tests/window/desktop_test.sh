@@ -18,7 +18,6 @@ stored="320,111 351x373"
 screen=1280x1024
 
 start_session "$screen"
-start_session_bus
 case $wm in
 openbox) openbox --sm-disable >"$tmp/wm.log" 2>&1 & ;;
 xfwm4) xfwm4 --compositor=off --sm-client-disable >"$tmp/wm.log" 2>&1 & ;;

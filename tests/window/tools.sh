@@ -47,16 +47,19 @@ stop_xvfb() {
 }
 
 # A private folder of the test ($tmp, with home/ and runtime/ for the program's HOME and
-# XDG_RUNTIME_DIR) and an X server of our own; on exit the program ($pid), the server and the folder go.
+# XDG_RUNTIME_DIR), an X server and a session bus of our own; on exit the program ($pid), the server,
+# the bus and the folder go.
 # Under AddressSanitizer the leaks of the system libraries below Qt are not the program's.
 # Usage: start_session [WIDTHxHEIGHT]
 start_session() {
+  need_tools Xvfb dbus-daemon
   export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../sanitizers/lsan.supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   tmp=$(mktemp -d)
   pid=
   trap end_session EXIT
   mkdir -m 700 "$tmp/home" "$tmp/runtime"
   start_xvfb "$tmp" "$@"
+  start_session_bus
 }
 
 end_session() {

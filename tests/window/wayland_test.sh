@@ -39,7 +39,8 @@ start_session_bus "${user[@]}"
 wayland= swaysock=
 as_user() {
   "${user[@]}" env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
-    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" WAYLAND_DISPLAY="$wayland" SWAYSOCK="$swaysock" "$@"
+    DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" ${wayland:+WAYLAND_DISPLAY="$wayland"} \
+    ${swaysock:+SWAYSOCK="$swaysock"} "$@"
 }
 
 # One output of 1280x1024, no bar; Form1 floats, as on a desktop that stacks windows.
@@ -51,13 +52,16 @@ chmod 644 "$tmp/sway.config"
 as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   sway --config "$tmp/sway.config" >"$tmp/sway.log" 2>&1 &
 sway_pid=$!
-for _ in $(seq 1 100); do
+# Up once both sockets are there and it answers with its output.
+for _ in $(seq 1 300); do
   wayland=$(cd "$tmp/runtime" && ls wayland-? 2>/dev/null | head -n 1)
   swaysock=$(ls "$tmp"/runtime/sway-ipc.*.sock 2>/dev/null | head -n 1)
-  [[ -n $wayland && -n $swaysock ]] && as_user swaymsg -t get_version >/dev/null 2>&1 && break
+  [[ -n $wayland && -n $swaysock ]] && as_user swaymsg -t get_outputs 2>/dev/null | grep -q HEADLESS-1 && break
+  kill -0 "$sway_pid" 2>/dev/null || break
   sleep 0.1
 done
-as_user swaymsg -t get_version >/dev/null 2>&1 || fail "sway did not start: $(tail -5 "$tmp/sway.log")"
+[[ -n $wayland && -n $swaysock ]] && as_user swaymsg -t get_outputs 2>/dev/null | grep -q HEADLESS-1 ||
+  fail "sway did not start: $(tail -5 "$tmp/sway.log")"
 
 as_user QT_QPA_PLATFORM=wayland "$exe" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
@@ -77,8 +81,8 @@ walk(json.load(sys.stdin))
 sys.exit(1)'
 }
 rect=
-for _ in $(seq 1 100); do rect=$(form_rect) && break; sleep 0.1; done
-[[ -n $rect ]] || fail "no window titled Form1 on the compositor"
+for _ in $(seq 1 300); do rect=$(form_rect) && break; sleep 0.1; done
+[[ -n $rect ]] || fail "no window titled Form1 on the compositor; the program wrote: $(cat "$tmp/err")"
 read -r x y width height <<<"$rect"
 echo "Form1 at $x,$y, ${width}x$height"
 ((width >= 337 && height >= 337)) || fail "Form1's client area ${width}x$height cannot hold ListBox1 (to 337,337)"

@@ -2,12 +2,33 @@
 // of the run on close.
 #include "QtFormWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 
 #include <algorithm>
 
 namespace vcl_qt {
+
+namespace {
+
+// To assistive technology a form is a window named by its caption, as a form on Windows is; Qt's
+// default for a plain top-level widget is a client area, which a screen reader does not announce.
+QAccessibleInterface* FormAccessible(const QString&, QObject* Object)
+{
+    if (auto* Form = dynamic_cast<TFormWidget*>(Object))
+        return new QAccessibleWidget(Form, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+TFormWidget::TFormWidget(QWidget* Parent) : QWidget(Parent)
+{
+    static const bool Installed = (QAccessible::installFactory(FormAccessible), true);
+    (void)Installed;
+}
 
 void TFormWidget::SetOuterBounds(const QRect& Bounds)
 {

@@ -10,7 +10,7 @@ namespace vcl_qt {
 
 class TFormWidget : public QWidget {
 public:
-    explicit TFormWidget(QWidget* Parent) : QWidget(Parent) {}
+    explicit TFormWidget(QWidget* Parent);
 
     TForm* Form = nullptr;
     AnsiString Caption;  // the exact bytes; Qt's title may differ for text that is not UTF-8
