@@ -120,6 +120,9 @@ wait "$pid"
 status=$?
 pid=
 echo "closed by the compositor, ended after $(( ($(date +%s%N) - started) / 1000000 )) ms with status $status"
-[[ $status -eq 0 ]] || fail "exit status $status"
+if [[ $status -ne 0 ]]; then
+  kill -0 "$sway_pid" 2>/dev/null && compositor="sway still runs" || compositor="sway has ended"
+  fail "exit status $status ($compositor); the program wrote: $(cat "$tmp/err"); sway's log ends: $(tail -5 "$tmp/sway.log")"
+fi
 [[ ! -s $tmp/err ]] || fail "the program wrote to stderr: $(cat "$tmp/err")"
 echo "PASS"
