@@ -183,8 +183,9 @@ TEST_F(DpiTest, EveryControlLiesWhollyInsideTheClientArea)
     }
 }
 
-// The font is made for the scaled height, not stretched: the caption fits the button and a row
-// of the list holds a line of text.
+// The font is made for the scaled height, not stretched: the program asks for exactly the stored
+// font at this DPI, the system's font mapper gives a face of about that height, the caption fits the
+// button and a row of the list holds a line of text.
 TEST_F(DpiTest, FontIsCreatedForTheScaledHeight)
 {
     const HFONT Font = FontOf(List);
@@ -192,20 +193,39 @@ TEST_F(DpiTest, FontIsCreatedForTheScaledHeight)
     EXPECT_EQ(FontOf(Button), Font);
     EXPECT_EQ(FontOf(Edit), Font);
 
+    // What the program controls: the logical font it creates, field by field.
+    LOGFONTA Asked{};
+    ASSERT_EQ(GetObjectA(Font, sizeof Asked, &Asked), static_cast<int>(sizeof Asked));
+    EXPECT_EQ(Asked.lfHeight, Expected->FontHeight);
+    EXPECT_EQ(Asked.lfWidth, 0);
+    EXPECT_EQ(Asked.lfWeight, FW_NORMAL);
+    EXPECT_EQ(Asked.lfItalic, 0);
+    EXPECT_EQ(Asked.lfUnderline, 0);
+    EXPECT_EQ(Asked.lfStrikeOut, 0);
+    EXPECT_EQ(Asked.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_STREQ(Asked.lfFaceName, "MS Sans Serif");
+
     HDC Dc = GetDC(Button);
     HGDIOBJ Old = SelectObject(Dc, Font);
     TEXTMETRICA Metrics{};
     ASSERT_TRUE(GetTextMetricsA(Dc, &Metrics));
+    char Face[LF_FACESIZE]{};
+    GetTextFaceA(Dc, sizeof Face, Face);
     SIZE Caption{};
     ASSERT_TRUE(GetTextExtentPoint32A(Dc, "Button1", 7, &Caption));
     SelectObject(Dc, Old);
     ReleaseDC(Button, Dc);
-    std::printf("%d DPI: font lfHeight %d, cell %ld px (character %ld px), \"Button1\" %ldx%ld px\n", Dpi,
-                FontHeightOf(List), Metrics.tmHeight, Metrics.tmHeight - Metrics.tmInternalLeading, Caption.cx,
-                Caption.cy);
+    std::printf("%d DPI: font lfHeight %ld, face \"%s\", ascent %ld, descent %ld, internal leading %ld, cell %ld px "
+                "(character %ld px), \"Button1\" %ldx%ld px\n",
+                Dpi, Asked.lfHeight, Face, Metrics.tmAscent, Metrics.tmDescent, Metrics.tmInternalLeading,
+                Metrics.tmHeight, Metrics.tmHeight - Metrics.tmInternalLeading, Caption.cx, Caption.cy);
 
-    // TrueType in place of the bitmap font: the character height is what was asked for.
-    EXPECT_EQ(Metrics.tmHeight - Metrics.tmInternalLeading, -Expected->FontHeight);
+    // What the mapper makes of it: a scalable face in place of the bitmap font, chosen from the
+    // fonts the system has, whose character height it rounds from that face's own metrics. Wine on a
+    // host with Liberation Sans gives 11, 17 and 22 pixels; in a Debian root with only DejaVu Sans,
+    // whose internal leading is larger, 21 at 192 DPI. A pixel either way is the face's, not the
+    // program's: the request above is the program's part.
+    EXPECT_NEAR(Metrics.tmHeight - Metrics.tmInternalLeading, -Expected->FontHeight, 1);
     RECT Inside{};
     GetClientRect(Button, &Inside);
     EXPECT_LT(Caption.cx, Inside.right);

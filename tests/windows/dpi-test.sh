@@ -56,11 +56,12 @@ CLASSDEVS_EXPECTED_DPI=$dpi "$wine" "$tests" || fail "the in-process checks at $
 echo "== $dpi DPI: the program's window"
 "$wine" "$exe" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --name '^Form1$' | head -1)
-[[ -n $wid ]] || fail "no window titled Form1 within 60 s"
-sleep 1  # the first paint
+# Under software emulation Wine takes up to a minute to show a window: three are allowed.
+wid=$(timeout 180 xdotool search --sync --name '^Form1$' | head -1)
+[[ -n $wid ]] || fail "no window titled Form1 within 180 s"
 # Without a window manager Wine draws no frame of its own: the X window is Form1's client area.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+wait_painted $(( X + list[0] + list[2] / 2 )) $(( Y + list[1] + list[3] / 2 )) "$tmp/paint.png"
 echo "client area ${WIDTH}x$HEIGHT at $X,$Y (outer size ${form[0]}x${form[1]} at 320,111)"
 (( WIDTH <= form[0] && HEIGHT <= form[1] )) || fail "client area larger than the form's outer size"
 list_right=$(( list[0] + list[2] )) list_bottom=$(( list[1] + list[3] ))

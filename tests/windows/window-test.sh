@@ -33,14 +33,16 @@ export DISPLAY=:$(head -1 "$tmp/display") WINEPREFIX=$prefix WINEDEBUG=-all WINE
 start=$(date +%s%N)
 "$wine" "$exe" &
 app_pid=$!
-# Polled every 20 ms for the time it takes to appear (--sync alone retries only once a second).
-for _ in $(seq 3000); do xdotool search --name '^Form1$' >/dev/null 2>&1 && break; sleep 0.02; done
+# Polled every 20 ms for the time it takes to appear (--sync alone retries only once a second); under
+# software emulation Wine takes up to a minute, and three are allowed.
+deadline=$((SECONDS + 180))
+while ((SECONDS < deadline)); do xdotool search --name '^Form1$' >/dev/null 2>&1 && break; sleep 0.02; done
 echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
-wid=$(timeout 60 xdotool search --sync --name '^Form1$' | head -1)
-[[ -n $wid ]] || fail "no window titled Form1 within 60 s"
-sleep 1  # the first paint
+wid=$(xdotool search --name '^Form1$' | head -1)
+[[ -n $wid ]] || fail "no window titled Form1 within 180 s"
 # Without a window manager there is no frame: the X window is Form1's client area.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+wait_painted $((X + 8 + 164)) $((Y + 40 + 148)) "$tmp/paint.png"
 echo "client area on the screen: $X,$Y ${WIDTH}x$HEIGHT"
 (( WIDTH > 300 && WIDTH <= 351 && HEIGHT > 300 && HEIGHT <= 373 )) || fail "unexpected client size ${WIDTH}x$HEIGHT"
 

@@ -2,16 +2,15 @@
 # Process 1 of the 32-bit Debian guest that runs the win32 tests' Wine (vm.sh boots it; scripts/wine32
 # makes its disk). Read from the host's tools share at every boot. What it does is the kernel's
 # setting classdevs=:
-#   install  debootstrap's second stage on the new disk, once; "installed" in the share when it worked
-#   prefix   on the installed disk, Wine's version into the share's wine-version, and a Wine prefix
-#            made by `wineboot -i` as the tests make theirs, kept in the disk as $template
+#   install  debootstrap's second stage on the new disk, once (disk.sh)
+#   prefix   on the installed disk, Wine's version and the prefix new ones are copied from (disk.sh)
 #   run      the share is the build folder, mounted at its host path; the jobs vm.sh leaves in its
 #            wine32-vm/jobs run, each in its own session, until none has come for two minutes
 # Every mode ends by powering the guest off.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
 share=/run/classdevs/share
 idle_seconds=120
-template=/var/lib/classdevs/wineprefix
+source /run/classdevs/tools/disk.sh
 
 mount -t proc proc /proc
 mount -t sysfs sys /sys
@@ -19,8 +18,16 @@ mount -t tmpfs -o mode=1777 tmp /tmp
 mkdir -p /dev/pts /dev/shm
 mount -t devpts devpts /dev/pts
 mount -t tmpfs shm /dev/shm
+mode=$(sed -n 's/.*classdevs=\([a-z]*\).*/\1/p' /proc/cmdline)
+# The build folder comes over virtio-fs, the new disk's reports over 9p. Wine reads no program over
+# 9p: a section larger than one 9p message (msize, at most 500 KB) comes back cut short when Wine
+# loads an image, and the rest of it runs as zeros.
 mkdir -p "$share"
-mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 share "$share" || echo "guest: no share"
+if [[ $mode == run ]]; then
+  mount -t virtiofs share "$share" || echo "guest: cannot mount the build folder"
+else
+  mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 share "$share" || echo "guest: cannot mount the share"
+fi
 
 # Ends every process (a wineserver writes its registry as it ends), writes back what is cached and
 # powers off by the system call itself: /proc may be gone (debootstrap unmounts it as it ends).
@@ -34,28 +41,9 @@ power_off() {
   exit 1
 }
 
-mode=$(sed -n 's/.*classdevs=\([a-z]*\).*/\1/p' /proc/cmdline)
 case $mode in
-install)
-  # The kernel comes with the packages, but the guest boots from its own initial RAM disk: none made.
-  if INITRD=No DEBIAN_FRONTEND=noninteractive /debootstrap/debootstrap --second-stage >"$share/second-stage.log" 2>&1; then
-    : >"$share/installed"
-  else
-    tail -20 "$share/second-stage.log"
-  fi
-  power_off
-  ;;
-prefix)
-  if /usr/lib/wine/wine --version >"$share/wine-version.new" 2>"$share/wine.log"; then
-    rm -rf "$template"
-    mkdir -p "$(dirname "$template")"
-    # With no display, and with the overrides the tests set, so that no dialog waits for a click.
-    env -u DISPLAY WINEPREFIX=$template WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-      /usr/lib/wine/wine wineboot -i >>"$share/wine.log" 2>&1 &&
-      WINEPREFIX=$template /usr/lib/wine/wineserver -w &&
-      mv "$share/wine-version.new" "$share/wine-version"
-  fi
-  [[ -f $share/wine-version ]] || cat "$share/wine.log"
+install | prefix)
+  "$mode"
   power_off
   ;;
 run) ;;

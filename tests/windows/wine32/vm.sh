@@ -7,12 +7,13 @@
 # it stays up for the programs that follow, so that Wine's own processes outlive one program as they
 # do on a host; it powers itself off once no program has come for two minutes. It boots a snapshot
 # of the disk: nothing it writes but the build folder outlives it, and guests of several builds share
-# the disk. Wine started in a prefix that does not exist yet finds a new one there, copied from one
-# that the disk's own `wineboot -i` made (guest.sh). The build folder is all it shares with the host: the working directory and the paths in
-# the arguments lie there. The program's environment carries over for what a test sets (WINE*,
-# DISPLAY, CLASSDEVS_*, GTEST_*, LANG, LC_*, TZ); its standard output and error come back as it
-# writes them, then its exit status; a signal to this script ends it. The guest reaches the host's X servers
-# :0 to :31 over QEMU's user network, which forwards nothing else.
+# the disk. Wine started in a prefix that does not exist yet finds a new one there, copied from the
+# one the disk's own `wineboot -i` made (disk.sh, guest.sh).
+# The build folder is all it shares with the host: the working directory and the paths in the
+# arguments lie there. The program's environment carries over for what a test sets (WINE*, DISPLAY,
+# CLASSDEVS_*, GTEST_*, LANG, LC_*, TZ); its standard output and error come back as it writes them,
+# then its exit status; a signal to this script ends it. The guest reaches the host's X servers :0
+# to :31 over QEMU's user network, which forwards nothing else.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 vm=${CLASSDEVS_WINE32_VM:-/var/cache/classdevs/wine32-vm}
@@ -20,24 +21,30 @@ displays=32
 
 fail() { echo "vm.sh: $*" >&2; exit 1; }
 
-# qemu's arguments for a boot with SHARE as the share and MODE for guest.sh.
+# qemu's arguments for a boot with SHARE as the share and MODE for guest.sh. Software emulation
+# always: where /dev/kvm exists on these machines it is a nested software virtualiser that stops the
+# 686 kernel with an emulation failure. -smap off: with it, every Wine process dies of a kernel oops
+# on an iret.
 qemu_command() {
   local share=$1 mode=$2 net=() n
-  qemu=(qemu-system-i386 -accel ${CLASSDEVS_WINE32_VM_ACCEL:-tcg,thread=multi} -cpu ${CLASSDEVS_WINE32_VM_CPU:-max,-smap} -m 2048 -smp 2 -no-reboot -display none
+  qemu=(qemu-system-i386 -accel tcg,thread=multi -cpu max,-smap -m 2048 -smp 2 -no-reboot -display none
         -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" -append "console=ttyS0 panic=1 quiet classdevs=$mode"
-        -virtfs "local,path=${here//,/,,},mount_tag=tools,security_model=none,readonly=on"
-        -virtfs "local,path=${share//,/,,},mount_tag=share,security_model=none")
+        -virtfs "local,path=${here//,/,,},mount_tag=tools,security_model=none,readonly=on")
   if [[ $mode != run ]]; then
-    qemu+=(-drive "file=${vm//,/,,}/disk.img,if=virtio,format=raw,cache=unsafe" -nic none)
+    qemu+=(-virtfs "local,path=${share//,/,,},mount_tag=share,security_model=none"
+           -drive "file=${vm//,/,,}/disk.img,if=virtio,format=raw,cache=unsafe" -nic none)
   else
-    # X display N is TCP port 6000+N of 10.0.2.100 in the guest, each connection handed to the host's
+    # The build folder over virtio-fs, served by virtiofsd from guest memory they share (guest.sh says
+    # why not over 9p). X display N is TCP port 6000+N of 10.0.2.100 in the guest, each connection handed to the host's
     # socket of that display; restrict=on keeps the guest from reaching anything else.
     net=user,id=x11,restrict=on,ipv6=off
     for ((n = 0; n < displays; n++)); do
       net+=",guestfwd=tcp:10.0.2.100:$((6000 + n))-cmd:socat STDIO UNIX-CONNECT:/tmp/.X11-unix/X$n"
     done
     qemu+=(-drive "file=${vm//,/,,}/disk.img,if=virtio,format=raw,cache=unsafe,snapshot=on"
-           -netdev "$net" -device virtio-net-pci,netdev=x11)
+           -netdev "$net" -device virtio-net-pci,netdev=x11
+           -object memory-backend-memfd,id=ram,size=2048M,share=on -numa node,memdev=ram
+           -chardev "socket,id=share,path=$socket" -device vhost-user-fs-pci,chardev=share,tag=share)
   fi
 }
 
@@ -79,6 +86,12 @@ ensure_guest() {
   if ! { alive && [[ -f $state/ready ]]; }; then
     rm -f "$state/ready" "$state/qemu.pid"
     realpath "$build" >"$state/path"
+    # virtiofsd ends when QEMU does. Its socket lives in /tmp: a socket's path has at most 107 bytes.
+    socket=$(mktemp -u /tmp/classdevs-wine32-vm.XXXXXX)
+    /usr/lib/qemu/virtiofsd --socket-path="$socket" -o source="$build" -o cache=auto -o sandbox=chroot \
+      </dev/null >"$state/virtiofsd.log" 2>&1 8>&- &
+    for _ in $(seq 100); do [[ -S $socket ]] && break; sleep 0.05; done
+    [[ -S $socket ]] || fail "virtiofsd did not start: $(cat "$state/virtiofsd.log")"
     qemu_command "$build" run
     "${qemu[@]}" -serial "file:$state/console.log" -daemonize -pidfile "$state/qemu.pid" \
       </dev/null >"$state/qemu.log" 2>&1 8>&- || fail "qemu did not start: $(cat "$state/qemu.log")"
