@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QListWidget>
+#include <QListView>
+#include <QStringList>
+#include <QStringListModel>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +34,8 @@ std::string TestbedDir;
 std::unique_ptr<UsbTestbed> Current;
 struct udev* FloorUdev = nullptr;
 udev_hwdb* FloorHwdb = nullptr;
-QListWidget* BareList = nullptr;
+QListView* BareList = nullptr;
+QStringListModel* BareModel = nullptr;
 
 TPaintCounter* ListPaints = nullptr;
 TPaintCounter* BarePaints = nullptr;
@@ -210,12 +213,16 @@ void FillItems(const std::vector<std::string>& Lines)
     Painted(ListPaints);
 }
 
-// The same lines in a bare QListWidget the size of ListBox1: what any lister pays to show them in Qt.
+// The same lines in a bare QListView the size of ListBox1, over Qt's own list of strings: what any
+// lister pays to show them in Qt.
 void FillBareList(const std::vector<std::string>& Lines)
 {
-    BareList->clear();
+    BareModel->setStringList({});
+    QStringList Rows;
+    Rows.reserve(static_cast<qsizetype>(Lines.size()));
     for (const std::string& Line : Lines)
-        BareList->addItem(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+        Rows.append(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+    BareModel->setStringList(Rows);
     Painted(BarePaints);
 }
 
@@ -233,7 +240,7 @@ void ItemsAdd(benchmark::State& State)
     PaintsPerRun(State, ListPaints, Before);
 }
 
-void BareQListWidget(benchmark::State& State)
+void BareQListView(benchmark::State& State)
 {
     std::vector<std::string> Lines;
     if (!ListingLines(State, Lines))
@@ -241,8 +248,8 @@ void BareQListWidget(benchmark::State& State)
     const int Before = BarePaints->Paints;
     for (auto _ : State)
         FillBareList(Lines);
-    if (static_cast<std::size_t>(BareList->count()) != Lines.size())
-        State.SkipWithError("the QListWidget lost lines");
+    if (static_cast<std::size_t>(BareModel->rowCount()) != Lines.size())
+        State.SkipWithError("the QListView lost lines");
     Devices(State, Lines.size());
     PaintsPerRun(State, BarePaints, Before);
 }
@@ -302,9 +309,9 @@ bool CountInstructions(const std::vector<long>& Sizes)
                  Painted(ListPaints);
              },
              [&] { return ClickListed(Shape); }},
-            // The setup API's lines, shown: in a bare QListWidget, and in ListBox1 as the click shows them.
-            {"qlistwidget", [&] { FillBareList(Lines); },
-             [&] { return static_cast<std::size_t>(BareList->count()) == Lines.size(); }},
+            // The setup API's lines, shown: in a bare QListView, and in ListBox1 as the click shows them.
+            {"qlistview", [&] { FillBareList(Lines); },
+             [&] { return static_cast<std::size_t>(BareModel->rowCount()) == Lines.size(); }},
             {"items_add", [&] { FillItems(Lines); },
              [&] { return static_cast<std::size_t>(Form1->ListBox1->Items->Count()) == Lines.size(); }},
         };
@@ -371,9 +378,11 @@ int main(int argc, char** argv)
     }
     Application->CreateForm(Form1);
     Form1->Show();
-    auto* ListWidget = static_cast<QListWidget*>(NativeWidget(Form1->ListBox1));
+    auto* ListWidget = static_cast<QListView*>(NativeWidget(Form1->ListBox1));
     // The same widget with the settings a list of one-line rows wants, and nothing of ours around it.
-    BareList = new QListWidget();
+    BareList = new QListView();
+    BareModel = new QStringListModel(BareList);
+    BareList->setModel(BareModel);
     BareList->setUniformItemSizes(true);
     BareList->resize(ListWidget->size());
     BareList->show();
@@ -401,7 +410,7 @@ int main(int argc, char** argv)
             // in a state that slowed whatever ran next by a quarter.
             for (auto [Name, Function] :
                  {std::pair{"lean_floor", &LeanFloor}, std::pair{"setupapi", &SetupApi}, std::pair{"click", &Click},
-                  std::pair{"qlistwidget", &BareQListWidget}, std::pair{"items_add", &ItemsAdd},
+                  std::pair{"qlistview", &BareQListView}, std::pair{"items_add", &ItemsAdd},
                   std::pair{"libudev_floor", &LibudevFloor}})
                 benchmark::RegisterBenchmark(Name, Function)->Arg(N)->Unit(benchmark::kMillisecond)->UseRealTime();
         }

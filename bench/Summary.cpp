@@ -17,8 +17,8 @@ const Row Rows[] = {
     {"libudev_floor", "lean_floor", "libudev: enumerate usb, product string or hwdb name per usb_device"},
     {"setupapi", "lean_floor", "setup API: class lookup, set, enumeration, description of every device"},
     {"click", "lean_floor", "Button1->Click() on Form1 until ListBox1 holds every line, painted"},
-    {"qlistwidget", nullptr, "bare QListWidget: clear, addItem per line, painted"},
-    {"items_add", "qlistwidget", "ListBox1->Items: Clear, Add per line, painted"},
+    {"qlistview", nullptr, "bare QListView over a QStringListModel: the lines set, painted"},
+    {"items_add", "qlistview", "ListBox1->Items: Clear, Add per line, painted"},
 };
 
 double Milliseconds(const benchmark::BenchmarkReporter::Run& R, double Time)

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QWidget>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     Font.setPixelSize(11);
     Window.setFont(Font);
 
-    QListWidget List(&Window);
+    QListView List(&Window);
     List.setGeometry(8, 40, 329, 297);
     List.setUniformItemSizes(true);
     QPushButton Button(QStringLiteral("Button1"), &Window);

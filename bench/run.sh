@@ -40,9 +40,9 @@ awk '
     for (i = 2; i <= m; i++)
       for (j = i; j > 1 && sizes[j - 1] > sizes[j]; j--) { t = sizes[j]; sizes[j] = sizes[j - 1]; sizes[j - 1] = t }
     # Each step against its yardstick: the listing against the lean floor, ListBox1 against the bare
-    # QListWidget, and the click against both, as any lister that shows its lines in Qt pays for both.
-    n = split("lean_floor setupapi click qlistwidget items_add", steps, " ")
-    yard["setupapi"] = "lean_floor"; yard["click"] = "lean_floor"; yard["items_add"] = "qlistwidget"
+    # QListView, and the click against both, as any lister that shows its lines in Qt pays for both.
+    n = split("lean_floor setupapi click qlistview items_add", steps, " ")
+    yard["setupapi"] = "lean_floor"; yard["click"] = "lean_floor"; yard["items_add"] = "qlistview"
     printf "| step | usb_devices | instructions | per usb_device | ratio |\n|---|---:|---:|---:|---:|\n"
     for (i = 1; i <= n; i++)
       for (k = 1; k <= m; k++) {
@@ -52,9 +52,9 @@ awk '
         ratio = ""
         if ((steps[i] in yard) && count[yard[steps[i]], size] > 0)
           ratio = sprintf("%.2fx %s", c / count[yard[steps[i]], size], yard[steps[i]])
-        both = count["lean_floor", size] + count["qlistwidget", size]
-        if (steps[i] == "click" && count["qlistwidget", size] > 0)
-          ratio = ratio sprintf(", %.2fx lean_floor + qlistwidget", c / both)
+        both = count["lean_floor", size] + count["qlistview", size]
+        if (steps[i] == "click" && count["qlistview", size] > 0)
+          ratio = ratio sprintf(", %.2fx lean_floor + qlistview", c / both)
         printf "| %s | %d | %.2f M | %.0f | %s |\n", steps[i], size, c / 1e6, c / size, ratio
       }
     if (("lean_floor", 1000) in count && ("lean_floor", 10000) in count) {

@@ -1,4 +1,4 @@
-// Objects, line lists in memory and ownership: the platform-neutral part of the base types.
+// Objects, line lists and ownership: the platform-neutral part of the base types.
 #include "Classes.h"
 
 #include <algorithm>
@@ -6,26 +6,23 @@
 
 TObject::~TObject() = default;
 
-void TStringList::Clear()
+void TStrings::Clear()
 {
     FLines.clear();
+    Cleared();
 }
 
-void TStringList::Add(const AnsiString& S)
+void TStrings::Add(const AnsiString& S)
 {
     FLines.push_back(S);
+    Added(Count() - 1);
 }
 
-int TStringList::Count() const
-{
-    return static_cast<int>(FLines.size());
-}
-
-AnsiString TStringList::Strings(int Index) const
+AnsiString TStrings::Strings(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw std::out_of_range("TStringList::Strings: index " + std::to_string(Index) + " outside 0.." +
-                                std::to_string(Count() - 1));
+        throw std::out_of_range("line " + std::to_string(Index) + " of " + std::to_string(Count()) +
+                                " (0.." + std::to_string(Count() - 1) + ")");
     return FLines[static_cast<std::size_t>(Index)];
 }
 

@@ -15,26 +15,30 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-// An ordered list of lines. Strings(Index) throws std::out_of_range outside 0..Count()-1.
+// An ordered list of lines, each kept byte for byte as it was added. Strings(Index) throws
+// std::out_of_range outside 0..Count()-1. A control that shows lines derives from it and is told of
+// each change once it is made; the lines themselves are kept here only.
 class TStrings : public TObject {
 public:
-    virtual void Clear() = 0;
-    virtual void Add(const AnsiString& S) = 0;
-    virtual int Count() const = 0;
-    virtual AnsiString Strings(int Index) const = 0;
-};
+    void Clear();
+    void Add(const AnsiString& S);
+    int Count() const { return static_cast<int>(FLines.size()); }
+    AnsiString Strings(int Index) const;
 
-// Lines held in memory only.
-class TStringList : public TStrings {
-public:
-    void Clear() override;
-    void Add(const AnsiString& S) override;
-    int Count() const override;
-    AnsiString Strings(int Index) const override;
+protected:
+    // For what shows the lines: the line at Index, unchecked and not copied.
+    const AnsiString& Line(int Index) const { return FLines[static_cast<std::size_t>(Index)]; }
+
+    virtual void Cleared() {}
+    // The line at Index (the last one) was added.
+    virtual void Added(int Index) { static_cast<void>(Index); }
 
 private:
     std::vector<AnsiString> FLines;
 };
+
+// Lines held in memory only.
+class TStringList : public TStrings {};
 
 // An object with an owner and a name; an owner destroys what it owns, last created first.
 class TComponent : public TObject {

@@ -3,7 +3,6 @@
 
 #include <TestCatalog.h>
 
-#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -40,7 +39,7 @@ protected:
         Got.pop_back();
         EXPECT_EQ(Got, Expected);
         EXPECT_EQ(static_cast<int>(Expected.size() + 1),
-                  static_cast<QListWidget*>(NativeWidget(Form1->ListBox1))->count());
+                  Rows().size());
     }
 
     ScopedCatalog Catalog;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -43,4 +45,17 @@ protected:
     }
 
     static std::vector<AnsiString> Lines() { return form1_lines::ListLines(); }
+
+    static QListView* ListView() { return static_cast<QListView*>(NativeWidget(Form1->ListBox1)); }
+
+    // ListBox1's rows as its view shows them, once the event loop has passed on the lines added.
+    static QStringList Rows()
+    {
+        QCoreApplication::processEvents();
+        QStringList Shown;
+        const QAbstractItemModel* Model = ListView()->model();
+        for (int Row = 0; Row < Model->rowCount(); ++Row)
+            Shown.append(Model->index(Row, 0).data().toString());
+        return Shown;
+    }
 };

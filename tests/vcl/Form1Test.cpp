@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QWindow>
 
@@ -56,7 +55,7 @@ TEST_F(Form1Test, StartsWithUsbAnEmptyListAndItsCaption)
     EXPECT_EQ(NativeWidget(Form1)->windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(Form1->Edit1->Text(), "USB");
     EXPECT_EQ(Form1->ListBox1->Items->Count(), 0);
-    EXPECT_EQ(static_cast<QListWidget*>(NativeWidget(Form1->ListBox1))->count(), 0);
+    EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(Form1->Button1->Caption(), "Button1");
     EXPECT_EQ(Form1->ListBox1->ItemHeight(), 13);
     EXPECT_EQ(Form1->PixelsPerInch(), 96);
@@ -96,9 +95,9 @@ TEST_F(Form1Test, UsesTheStoredFontAndColours)
 
 TEST_F(Form1Test, WidgetsBehaveAsTheControlsDo)
 {
-    auto* List = static_cast<QListWidget*>(NativeWidget(Form1->ListBox1));
+    QListView* List = ListView();
     EXPECT_EQ(List->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_FALSE(List->isSortingEnabled());
+    EXPECT_EQ(List->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     auto* Button = static_cast<QPushButton*>(NativeWidget(Form1->Button1));
     EXPECT_FALSE(Button->autoDefault());

@@ -3,18 +3,15 @@
 
 #include <PaintCounter.h>
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
 
 #include <ostream>
 #include <stdexcept>
 
 namespace {
-
-QListWidget* ListWidget()
-{
-    return static_cast<QListWidget*>(NativeWidget(Form1->ListBox1));
-}
 
 struct TLineCase {
     const char* Name;
@@ -35,16 +32,17 @@ TEST_P(ListBoxLine, ComesBackUnchangedAndShowsOnOneRow)
     ASSERT_EQ(Form1->ListBox1->Items->Count(), 3);
     EXPECT_EQ(Form1->ListBox1->Items->Strings(1), Case.Line);
     EXPECT_EQ(Form1->ListBox1->Items->Strings(2), "after");
-    ASSERT_EQ(ListWidget()->count(), 3);
+    const QStringList Shown = Rows();
+    ASSERT_EQ(Shown.size(), 3);
 
-    const QString Row = ListWidget()->item(1)->text();
+    const QString& Row = Shown[1];
     for (const QChar C : Row) {
         EXPECT_FALSE(C.category() == QChar::Other_Control || C == QChar::LineSeparator ||
                      C == QChar::ParagraphSeparator)
             << "U+" << std::hex << C.unicode() << " in the row";
     }
     EXPECT_EQ(Row.contains(QChar::ReplacementCharacter), Case.ShowsReplacement);
-    EXPECT_EQ(ListWidget()->item(2)->text(), QStringLiteral("after"));
+    EXPECT_EQ(Shown[2], QStringLiteral("after"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +69,7 @@ TEST_F(Form1Test, ListBoxClearEmptiesBothAndRefusesIndexesOutside)
     EXPECT_THROW(Form1->ListBox1->Items->Strings(-1), std::out_of_range);
     Form1->ListBox1->Items->Clear();
     EXPECT_EQ(Form1->ListBox1->Items->Count(), 0);
-    EXPECT_EQ(ListWidget()->count(), 0);
+    EXPECT_TRUE(Rows().isEmpty());
     EXPECT_THROW(Form1->ListBox1->Items->Strings(0), std::out_of_range);
 }
 
@@ -79,7 +77,7 @@ TEST_F(Form1Test, ManyLinesArePaintedOnceNotOneByOne)
 {
     ShowActive();
     TPaintCounter Counter;
-    ListWidget()->viewport()->installEventFilter(&Counter);
+    ListView()->viewport()->installEventFilter(&Counter);
     constexpr int Count = 20000;
     QElapsedTimer Timer;
     Timer.start();
@@ -89,13 +87,46 @@ TEST_F(Form1Test, ManyLinesArePaintedOnceNotOneByOne)
     EXPECT_EQ(Counter.Paints, 0) << "a line's Add painted the list at once";
     QCoreApplication::processEvents();
     const qint64 ShownMs = Timer.elapsed();
-    ListWidget()->viewport()->removeEventFilter(&Counter);
-    EXPECT_EQ(ListWidget()->count(), Count);
+    ListView()->viewport()->removeEventFilter(&Counter);
+    EXPECT_EQ(ListView()->model()->rowCount(), Count);
     EXPECT_EQ(Form1->ListBox1->Items->Strings(Count - 1), "device 19999");
     RecordProperty("add_20000_ms", static_cast<int>(AddMs));
     RecordProperty("add_and_show_20000_ms", static_cast<int>(ShownMs));
     std::printf("20000 lines: added in %lld ms, shown after %lld ms\n", static_cast<long long>(AddMs),
                 static_cast<long long>(ShownMs));
+}
+
+// The view hears of new lines once per pass of the event loop, however many were added, and a row
+// never shows a line that a Clear took away before it was shown.
+TEST_F(Form1Test, ListBoxAnnouncesItsLinesOncePerPassAndNeverAStaleOne)
+{
+    QAbstractItemModel* Model = ListView()->model();
+    QSignalSpy Inserted(Model, &QAbstractItemModel::rowsInserted);
+    for (int I = 0; I < 1000; ++I)
+        Form1->ListBox1->Items->Add("line " + std::to_string(I));
+    EXPECT_EQ(Model->rowCount(), 0) << "the rows came before the event loop ran";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Inserted.size(), 1);
+    EXPECT_EQ(Inserted[0].at(1).toInt(), 0);
+    EXPECT_EQ(Inserted[0].at(2).toInt(), 999);
+    EXPECT_EQ(Model->index(999, 0).data().toString(), QStringLiteral("line 999"));
+
+    // Lines added, then cleared before the view heard of them, then new ones: only the new ones show.
+    Form1->ListBox1->Items->Add("shown");
+    Form1->ListBox1->Items->Clear();
+    EXPECT_EQ(Model->rowCount(), 0);
+    Form1->ListBox1->Items->Add("first");
+    Form1->ListBox1->Items->Add("second");
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Model->rowCount(), 2);
+
+    // One line selected at a time, as in the control.
+    ListView()->selectionModel()->select(Model->index(0, 0), QItemSelectionModel::Select);
+    ListView()->setCurrentIndex(Model->index(1, 0));
+    const QModelIndexList Selected = ListView()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(Selected.size(), 1);
+    EXPECT_EQ(Selected[0].row(), 1);
 }
 
 } // namespace

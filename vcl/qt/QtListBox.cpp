@@ -1,8 +1,8 @@
-// The list box over QListWidget: lines kept byte for byte, each shown on one row.
-#include <QListWidget>
+// The list box: a QListView over a model of the list's own lines, each shown on one row.
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPointer>
 #include <QStyledItemDelegate>
-
-#include <stdexcept>
 
 #include "NativeControl.h"
 #include "StdCtrls.h"
@@ -11,7 +11,7 @@ namespace {
 
 // What a row shows of a line: invalid UTF-8 as U+FFFD, and every control or line-breaking character
 // as a space, so that a line never spreads over two rows (system texts end in CR LF).
-QString RowText(const AnsiString& Line)
+QString ShownText(const AnsiString& Line)
 {
     QString Text = vcl_qt::ToQString(Line);
     for (QChar& C : Text) {
@@ -34,57 +34,123 @@ public:
     }
 };
 
-class TListBoxStrings : public TStrings {
+class TListBoxStrings;
+
+// The rows the view shows, over lines it does not copy: a row's text is made when the view asks
+// for it, which is for the rows it paints. Lines added are announced together, once per pass of the
+// event loop, so thousands of them cost the view one insertion and one layout.
+class TLineModel : public QAbstractListModel {
 public:
-    explicit TListBoxStrings(QListWidget* AWidget) : FWidget(AWidget) {}
+    TLineModel(const TListBoxStrings* ALines, QObject* Parent) : QAbstractListModel(Parent), FLines(ALines) {}
 
-    void Clear() override
+    int rowCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : FShown; }
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override
     {
-        FLines.clear();
-        if (FWidget != nullptr)
-            FWidget->clear();
+        return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                               : Qt::NoItemFlags;
     }
 
-    void Add(const AnsiString& S) override
+    // The lines are gone: every row goes at once, so that none shows a line that is not there.
+    void Cleared()
     {
-        FLines.push_back(S);
-        // addItem only schedules a repaint: thousands of lines cost one paint, not one each.
-        if (FWidget != nullptr)
-            FWidget->addItem(RowText(S));
+        beginResetModel();
+        FShown = FCount = 0;
+        endResetModel();
     }
 
-    int Count() const override { return static_cast<int>(FLines.size()); }
-
-    AnsiString Strings(int Index) const override
+    // The lines now number Count; the rows past those shown follow at the next pass of the event loop.
+    void Grown(int Count)
     {
-        if (Index < 0 || Index >= Count())
-            throw std::out_of_range("TListBox::Items: index " + std::to_string(Index) + " outside 0.." +
-                                    std::to_string(Count() - 1));
-        return FLines[static_cast<std::size_t>(Index)];
+        FCount = Count;
+        if (!FAnnouncing) {
+            FAnnouncing = true;
+            QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
+        }
+    }
+
+    // The lines are going before the view: it shows nothing from here on.
+    void Detach()
+    {
+        Cleared();
+        FLines = nullptr;
     }
 
 private:
-    QPointer<QListWidget> FWidget;
-    std::vector<AnsiString> FLines; // the exact bytes; the widget holds only what it shows
+    void Announce()
+    {
+        FAnnouncing = false;
+        if (FLines == nullptr || FCount <= FShown)
+            return;
+        beginInsertRows(QModelIndex(), FShown, FCount - 1);
+        FShown = FCount;
+        endInsertRows();
+    }
+
+    const TListBoxStrings* FLines;
+    int FShown = 0; // rows the view knows of
+    int FCount = 0; // lines there are
+    bool FAnnouncing = false;
 };
 
-QListWidget* ListWidget(const TListBox* ListBox)
+class TListBoxStrings : public TStrings {
+public:
+    explicit TListBoxStrings(QListView* View) : FModel(new TLineModel(this, View)) { View->setModel(FModel); }
+
+    ~TListBoxStrings() override
+    {
+        // The widget, and the model with it, goes after its control.
+        if (FModel != nullptr)
+            FModel->Detach();
+    }
+
+    TListBoxStrings(const TListBoxStrings&) = delete;
+    TListBoxStrings& operator=(const TListBoxStrings&) = delete;
+
+    QString RowText(int Index) const { return ShownText(Line(Index)); }
+
+protected:
+    void Cleared() override
+    {
+        if (FModel != nullptr)
+            FModel->Cleared();
+    }
+
+    void Added(int Index) override
+    {
+        if (FModel != nullptr)
+            FModel->Grown(Index + 1);
+    }
+
+private:
+    // Guarded: the widget, and the model with it, may go with its parent widget first.
+    QPointer<TLineModel> FModel;
+};
+
+QVariant TLineModel::data(const QModelIndex& Index, int Role) const
 {
-    return static_cast<QListWidget*>(NativeWidget(ListBox));
+    if (Role != Qt::DisplayRole || FLines == nullptr || !Index.isValid() || Index.row() >= FShown)
+        return {};
+    return FLines->RowText(Index.row());
+}
+
+QListView* ListView(const TListBox* ListBox)
+{
+    return static_cast<QListView*>(NativeWidget(ListBox));
 }
 
 } // namespace
 
 TListBox::TListBox(TWinControl* AParent)
-    : TWinControl(AParent, AParent, vcl_qt::NewPeer<QListWidget>(AParent, "TListBox")),
-      Items(new TListBoxStrings(ListWidget(this)))
+    : TWinControl(AParent, AParent, vcl_qt::NewPeer<QListView>(AParent, "TListBox")),
+      Items(new TListBoxStrings(ListView(this)))
 {
-    QListWidget* List = ListWidget(this);
-    List->setSortingEnabled(false);
+    QListView* List = ListView(this);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setUniformItemSizes(true);
     List->setWordWrap(false);
     List->setTextElideMode(Qt::ElideNone);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* Delegate = new TRowDelegate(List);
     Delegate->Height = FItemHeight;
     List->setItemDelegate(Delegate);
@@ -98,7 +164,7 @@ TListBox::~TListBox()
 void TListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;
-    QListWidget* List = ListWidget(this);
+    QListView* List = ListView(this);
     if (auto* Delegate = dynamic_cast<TRowDelegate*>(List->itemDelegate())) {
         Delegate->Height = Value;
         List->doItemsLayout();

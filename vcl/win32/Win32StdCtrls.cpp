@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -29,15 +28,15 @@ std::unique_ptr<TNativeControl> CreateChild(TWinControl* Parent, DWORD ExStyle, 
     return Peer;
 }
 
-// The lines of a list box: the exact bytes of every line are kept here, the LISTBOX shows them.
-// The control is not asked for its lines back: it would stop at an embedded NUL.
+// What a LISTBOX shows of its lines; the exact bytes of each stay in TStrings. The control is
+// not asked for its lines back: it would stop at an embedded NUL.
 class TListBoxStrings : public TStrings {
 public:
     explicit TListBoxStrings(TNativeControl& Peer) : FPeer(Peer) {}
 
-    void Clear() override
+protected:
+    void Cleared() override
     {
-        FLines.clear();
         FPeer.SuspendRedraw();
         if (FPeer.Handle() != nullptr)
             SendMessageA(FPeer.Handle(), LB_RESETCONTENT, 0, 0);
@@ -45,27 +44,15 @@ public:
 
     // A visible LISTBOX repaints its scroll bar on every LB_ADDSTRING (under Wine some 2 ms a line):
     // the lines a click handler adds are shown at once when the message loop gets control back.
-    void Add(const AnsiString& S) override
+    void Added(int Index) override
     {
-        FLines.push_back(S);
         FPeer.SuspendRedraw();
         if (FPeer.Handle() != nullptr)
-            SendMessageA(FPeer.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FLines.back().c_str()));
-    }
-
-    int Count() const override { return static_cast<int>(FLines.size()); }
-
-    AnsiString Strings(int Index) const override
-    {
-        if (Index < 0 || Index >= Count())
-            throw std::out_of_range("list index " + std::to_string(Index) + " out of bounds (" +
-                                    std::to_string(Count()) + " lines)");
-        return FLines[static_cast<size_t>(Index)];
+            SendMessageA(FPeer.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Line(Index).c_str()));
     }
 
 private:
     TNativeControl& FPeer;
-    std::vector<AnsiString> FLines;
 };
 
 }  // namespace
