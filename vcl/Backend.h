@@ -1,16 +1,18 @@
 // The seam between the component library's platform-neutral part and its backend: what a backend implements.
 //
 // The API headers (Classes.h, Controls.h, StdCtrls.h, Forms.h) declare every class. The neutral part
-// (Classes.cpp, Forms.cpp, StoredLayout.cpp) defines the objects, line lists, published tables and the
-// stored-layout reader. A backend is one folder under vcl/, picked by vcl/CMakeLists.txt, and defines the
-// rest, which is exactly this:
+// (Classes.cpp, Controls.cpp, Forms.cpp, StoredLayout.cpp) defines the objects, line lists, the
+// controls' places in their parents and the tab order, published tables and the stored-layout reader.
+// A backend is one folder under vcl/, picked by vcl/CMakeLists.txt, and defines the rest, which is
+// exactly this:
 //
 //   TNativeControl  its own peer of a control (a widget, a window): declared by the backend, held by
-//                   TWinControl through a pointer only
-//   TWinControl     TWinControl(Owner, Parent, Native), ~TWinControl, Left, Top, Width, Height, SetBounds
+//                   TWinControl through a pointer only, deleted by TNativeDeleter
+//   TWinControl     Left, Top, Width, Height, SetBounds
 //   TButton         TButton(Parent), ~TButton, Caption, SetCaption, Click (runs OnClick before it returns)
 //   TEdit           TEdit(Parent), ~TEdit, Text, SetText
-//   TListBox        TListBox(Parent) with the Items it shows, ~TListBox, SetItemHeight
+//   TListBox        TListBox(Parent) with the Items that show its lines (TStrings' Cleared and Added),
+//                   ~TListBox, SetItemHeight
 //   TForm           TForm(Owner), ~TForm, Caption, SetCaption, SetColor, SetFont, Show, Close, Visible,
 //                   Loaded (the font and the tab order applied once the layout is read)
 //   TApplication    TApplication, ~TApplication, Initialize, Run, ShowException

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Classes.h"
 
@@ -31,8 +32,13 @@ struct TFont {
     TFontStyles Style;
 };
 
-// The backend's peer of a control (a Qt widget or a Win32 window); defined by the backend.
+// The backend's peer of a control (a Qt widget or a Win32 window); defined by the backend, which
+// also says how one is deleted.
 class TNativeControl;
+struct TNativeDeleter {
+    void operator()(TNativeControl* Native) const;
+};
+using TNativePtr = std::unique_ptr<TNativeControl, TNativeDeleter>;
 
 // A control with a native window. Children are owned by their parent and placed in its client area.
 class TWinControl : public TComponent {
@@ -59,11 +65,19 @@ public:
     TWinControl* Parent() const { return FParent; }
     TNativeControl* Native() const { return FNative.get(); }
 
+    // The controls placed in this one, in the order of their creation.
+    const std::vector<TWinControl*>& Controls() const { return FControls; }
+    // The same in the order Tab moves through them: by TabOrder, those without one last, ties in the
+    // order of creation.
+    std::vector<TWinControl*> TabOrdered() const;
+
 protected:
-    TWinControl(TComponent* AOwner, TWinControl* AParent, std::unique_ptr<TNativeControl> ANative);
+    // A control placed in AParent (none for a form), shown by ANative.
+    TWinControl(TComponent* AOwner, TWinControl* AParent, TNativePtr ANative);
 
 private:
     TWinControl* FParent;
     int FTabOrder = -1;
-    std::unique_ptr<TNativeControl> FNative;
+    TNativePtr FNative;
+    std::vector<TWinControl*> FControls;
 };

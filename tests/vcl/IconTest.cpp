@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include <QtIcon.h>
+#include <QtNative.h>
 
 namespace {
 

@@ -1,10 +1,8 @@
-// The Qt backend's peer of a control: its widget and the controls placed in it.
+// The Qt backend's peer of a control: its widget.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
-
-#include <vector>
 
 #include "Controls.h"
 #include "QtNative.h"
@@ -18,7 +16,6 @@ public:
 
     // Guarded: a widget may go with its parent widget before its control goes.
     QPointer<QWidget> Widget;
-    std::vector<TWinControl*> Children; // in the order of their creation
 };
 
 namespace vcl_qt {
@@ -27,12 +24,12 @@ namespace vcl_qt {
 void RequireApplication(const char* What);
 
 // A peer with a new widget of class W inside the parent's widget.
-template <class W> std::unique_ptr<TNativeControl> NewPeer(TWinControl* Parent, const char* What)
+template <class W> TNativePtr NewPeer(TWinControl* Parent, const char* What)
 {
     RequireApplication(What);
     QWidget* ParentWidget =
         Parent != nullptr && Parent->Native() != nullptr ? Parent->Native()->Widget.data() : nullptr;
-    return std::make_unique<TNativeControl>(new W(ParentWidget));
+    return TNativePtr(new TNativeControl(new W(ParentWidget)));
 }
 
 // Qt's text for 8-bit text from the layout or the program (UTF-8 on Linux).

@@ -16,7 +16,6 @@
 
 #include "Backend.h"
 #include "NativeControl.h"
-#include "QtIcon.h"
 #include "QtPrivate.h"
 #include "StoredLayout.h"
 

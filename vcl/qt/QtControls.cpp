@@ -1,4 +1,4 @@
-// Windowed controls over Qt widgets: bounds relative to the parent, children destroyed before their parent's widget.
+// Windowed controls over Qt widgets: bounds relative to the parent, a form's outer bounds on the screen.
 #include <QApplication>
 
 #include <algorithm>
@@ -14,28 +14,14 @@ void vcl_qt::RequireApplication(const char* What)
         throw std::logic_error(std::string(What) + ": Application->Initialize() must come first");
 }
 
+void TNativeDeleter::operator()(TNativeControl* Native) const
+{
+    delete Native;
+}
+
 QWidget* NativeWidget(const TWinControl* Control)
 {
     return Control != nullptr && Control->Native() != nullptr ? Control->Native()->Widget.data() : nullptr;
-}
-
-TWinControl::TWinControl(TComponent* AOwner, TWinControl* AParent, std::unique_ptr<TNativeControl> ANative)
-    : TComponent(AOwner), FParent(AParent), FNative(std::move(ANative))
-{
-    if (FParent != nullptr && FParent->FNative != nullptr)
-        FParent->FNative->Children.push_back(this);
-}
-
-TWinControl::~TWinControl()
-{
-    // The children first, while this widget still exists: Qt would otherwise delete their widgets
-    // with it, and they would then look for their parent's peer after it is gone.
-    while (!FNative->Children.empty())
-        delete FNative->Children.back();
-    if (FParent != nullptr && FParent->FNative != nullptr) {
-        auto& Siblings = FParent->FNative->Children;
-        Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
-    }
 }
 
 int TWinControl::Left() const

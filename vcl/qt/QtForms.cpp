@@ -16,13 +16,13 @@ vcl_qt::TFormWidget* FormWidget(const TForm* Form)
     return static_cast<vcl_qt::TFormWidget*>(NativeWidget(Form));
 }
 
-std::unique_ptr<TNativeControl> NewFormPeer()
+TNativePtr NewFormPeer()
 {
     vcl_qt::RequireApplication("TForm");
     auto* Widget = new vcl_qt::TFormWidget(nullptr);
     // Children keep their stored places and sizes: no layout, nothing anchored but to the top-left.
     Widget->setAttribute(Qt::WA_DeleteOnClose, false);
-    return std::make_unique<TNativeControl>(Widget);
+    return TNativePtr(new TNativeControl(Widget));
 }
 
 QFont ToQFont(const TFont& Font)
@@ -149,11 +149,7 @@ void TForm::Loaded()
     Widget->Loaded = true;
     ApplyFont(Widget, FFont);
 
-    // Tab moves through the controls in their stored order; those without one come last.
-    std::vector<TWinControl*> Order = Native()->Children;
-    std::stable_sort(Order.begin(), Order.end(), [](const TWinControl* A, const TWinControl* B) {
-        return static_cast<unsigned>(A->TabOrder()) < static_cast<unsigned>(B->TabOrder());
-    });
+    const std::vector<TWinControl*> Order = TabOrdered();
     for (std::size_t I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(NativeWidget(Order[I - 1]), NativeWidget(Order[I]));
 }

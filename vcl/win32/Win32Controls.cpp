@@ -134,13 +134,10 @@ RECT CurrentBounds(const TNativeControl& Peer)
 
 }  // namespace
 
-TWinControl::TWinControl(TComponent* AOwner, TWinControl* AParent, std::unique_ptr<TNativeControl> ANative)
-    : TComponent(AOwner), FParent(AParent), FNative(std::move(ANative))
+void TNativeDeleter::operator()(TNativeControl* Native) const
 {
-    FNative->Control = this;
+    delete Native;
 }
-
-TWinControl::~TWinControl() = default;
 
 int TWinControl::Left() const
 {

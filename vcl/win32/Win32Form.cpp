@@ -6,7 +6,6 @@
 #include "Win32Form.h"
 
 #include <algorithm>
-#include <climits>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -88,13 +87,14 @@ void ScaleTo(TForm& Form, TFormNative& Peer, int Dpi, const RECT* Suggested)
                      NewOuter.bottom - NewOuter.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    for (TNativeControl* Child : ChildPeers(Window)) {
+    for (TWinControl* Control : Form.Controls()) {
+        TNativeControl* Child = Control->Native();
         Child->Dpi = Dpi;
         const RECT Bounds = vcl_win32::ScaleBounds(Child->GivenBounds, Dpi, GivenAt(Child->GivenBoundsDpi));
         Child->Bounds = Bounds;
         SetWindowPos(Child->Handle(), nullptr, Bounds.left, Bounds.top, Bounds.right - Bounds.left,
                      Bounds.bottom - Bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (auto* List = dynamic_cast<TListBox*>(Child->Control)) {
+        if (auto* List = dynamic_cast<TListBox*>(Control)) {
             const int Given = Child->GivenItemHeight;
             const int GivenDpi = Child->GivenItemHeightDpi;
             List->SetItemHeight(vcl_win32::ScaleValue(Given, Dpi, GivenAt(GivenDpi)));
@@ -154,14 +154,14 @@ LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM
     case WM_CTLCOLORSTATIC: {
         // The system's colours for the control, with the text in the form's font colour.
         const LRESULT Brush = DefWindowProcA(Window, Message, WParam, LParam);
-        if (auto* Form = dynamic_cast<TForm*>(Peer->Control))
+        if (TForm* Form = Peer->Form)
             SetTextColor(reinterpret_cast<HDC>(WParam), ColorToRGB(Form->Font().Color));
         return Brush;
     }
     case vcl_win32::WmDpiChanged: {
         // Before the layout is loaded its values are still arriving at the layout's DPI: Loaded()
         // takes the window's DPI then.
-        auto* Form = dynamic_cast<TForm*>(Peer->Control);
+        TForm* Form = Peer->Form;
         const int Dpi = HIWORD(WParam);
         if (Form != nullptr && Peer->Loaded && Dpi > 0)
             ScaleTo(*Form, *Peer, Dpi, reinterpret_cast<const RECT*>(LParam));
@@ -180,7 +180,7 @@ LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM
         RestoreFocus(Window, *Peer);
         return 0;
     case WM_CLOSE:
-        if (Application != nullptr && Application->MainForm() == Peer->Control) {
+        if (Application != nullptr && Application->MainForm() == Peer->Form) {
             Peer->QuitOnDestroy = true;
             DestroyWindow(Window);
         } else {
@@ -210,32 +210,27 @@ HFONT CreateFormFont(const TFont& Font)
                        Font.Name.c_str());
 }
 
-void ApplyFont(HWND Form, TFormNative& Peer, const TFont& Font)
+void ApplyFont(const TForm& Form, TFormNative& Peer, const TFont& Font)
 {
     HFONT Old = Peer.Font;
     Peer.Font = CreateFormFont(Font);
-    for (TNativeControl* Child : ChildPeers(Form)) {
-        SendMessageA(Child->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Peer.Font), TRUE);
-        if (auto* List = dynamic_cast<TListBox*>(Child->Control))
-            SendMessageA(Child->Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(List->ItemHeight(), 0));
+    for (TWinControl* Control : Form.Controls()) {
+        HWND Child = NativeHandle(Control);
+        SendMessageA(Child, WM_SETFONT, reinterpret_cast<WPARAM>(Peer.Font), TRUE);
+        if (auto* List = dynamic_cast<TListBox*>(Control))
+            SendMessageA(Child, LB_SETITEMHEIGHT, 0, MAKELPARAM(List->ItemHeight(), 0));
     }
     if (Old != nullptr)
         DeleteObject(Old);
 }
 
 // The dialog manager moves the focus along the z-order: the control first in tab order on top.
-void ApplyTabOrder(HWND Form)
+void ApplyTabOrder(const TForm& Form)
 {
-    std::vector<TNativeControl*> Peers = ChildPeers(Form);
-    std::stable_sort(Peers.begin(), Peers.end(), [](const TNativeControl* A, const TNativeControl* B) {
-        const int OrderA = A->Control->TabOrder() < 0 ? INT_MAX : A->Control->TabOrder();
-        const int OrderB = B->Control->TabOrder() < 0 ? INT_MAX : B->Control->TabOrder();
-        return OrderA < OrderB;
-    });
     HWND After = HWND_TOP;
-    for (TNativeControl* Peer : Peers) {
-        SetWindowPos(Peer->Handle(), After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        After = Peer->Handle();
+    for (TWinControl* Control : Form.TabOrdered()) {
+        SetWindowPos(NativeHandle(Control), After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        After = NativeHandle(Control);
     }
 }
 
@@ -292,17 +287,18 @@ const char* FormWindowClass()
 
 namespace {
 
-std::unique_ptr<TNativeControl> CreateFormPeer()
+TNativePtr CreateFormPeer()
 {
     auto Peer = std::make_unique<TFormNative>();
     Peer->CreateHandle(0, FormWindowClass(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, nullptr, 0);
-    return Peer;
+    return TNativePtr(Peer.release());
 }
 
 }  // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, nullptr, CreateFormPeer())
 {
+    FormPeer(*this)->Form = this;
     FormPeer(*this)->SetBackground(FColor);
     FormPeer(*this)->GivenFontHeight = FFont.Height;
 }
@@ -342,7 +338,7 @@ void TForm::SetFont(const TFont& Value)
     Peer->GivenFontHeight = Value.Height;
     Peer->GivenFontDpi = Peer->Dpi;
     if (Peer->Loaded && Peer->Handle() != nullptr)
-        ApplyFont(Peer->Handle(), *Peer, FFont);
+        ApplyFont(*this, *Peer, FFont);
 }
 
 void TForm::Loaded()
@@ -353,7 +349,7 @@ void TForm::Loaded()
         return;
     // The layout's values are at PixelsPerInch: the form is scaled to the DPI of its monitor.
     ScaleTo(*this, *Peer, vcl_win32::WindowDpi(Peer->Handle()), nullptr);
-    ApplyTabOrder(Peer->Handle());
+    ApplyTabOrder(*this);
 }
 
 void TForm::Show()

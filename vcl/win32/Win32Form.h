@@ -3,11 +3,15 @@
 
 #include "Win32Native.h"
 
+class TForm;
+
 class TFormNative : public TNativeControl {
 public:
     TFormNative();
     ~TFormNative() override;
     bool DetachesItself() const override { return true; }
+
+    TForm* Form = nullptr;
 
     // The font of the form's controls: created once when the layout is loaded, deleted with the form.
     HFONT Font = nullptr;

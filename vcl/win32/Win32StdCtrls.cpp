@@ -16,13 +16,13 @@ int NextControlId()
     return Id++;
 }
 
-std::unique_ptr<TNativeControl> CreateChild(TWinControl* Parent, DWORD ExStyle, const char* WindowClass,
+TNativePtr CreateChild(TWinControl* Parent, DWORD ExStyle, const char* WindowClass,
                                             DWORD Style)
 {
     HWND ParentHandle = NativeHandle(Parent);
     if (ParentHandle == nullptr)
         throw std::invalid_argument(std::string("a ") + WindowClass + " control needs a parent window");
-    auto Peer = std::make_unique<TNativeControl>();
+    TNativePtr Peer(new TNativeControl());
     Peer->CreateHandle(ExStyle, WindowClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | Style, ParentHandle,
                        NextControlId());
     return Peer;

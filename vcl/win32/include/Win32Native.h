@@ -36,7 +36,6 @@ public:
     // The peer stored in the window, or nullptr for a window this library did not create.
     static TNativeControl* FromHandle(HWND Handle);
 
-    TWinControl* Control = nullptr;
     // Run when the window's parent gets BN_CLICKED from it: from a mouse click, the keyboard or Click().
     std::function<void()> OnClicked;
     // Painting held back while many changes arrive inside one message (a click handler's lines):
