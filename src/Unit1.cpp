@@ -25,6 +25,10 @@ const TPublishedTable& TForm1::Published() const
 
 namespace {
 
+// What the class lookup's count is preset to: a lookup that fails before it writes leaves it so.
+constexpr DWORD CountPreset = 255;
+const char* const NoSuchClassLine = "!!!No such class Setup GUID";
+
 // Hands the run's device set back and puts DevInfo back to the invalid handle however the run ends:
 // at the end of the enumeration, on a failed call, or when appending a line throws.
 class TDevInfoRelease {
@@ -47,22 +51,22 @@ void TForm1::Button1Click(TObject* /*Sender*/)
     const TDevInfoRelease Release;
     ListBox1->Items->Clear();
     DevIndex = 0;
-    DWORD Count = 255;
+    DWORD Count = CountPreset;
     const AnsiString ClassName = Edit1->Text();
     // The lookup takes a C string: a name with a NUL inside would be cut there and could name another class.
     if (ClassName.find('\0') != AnsiString::npos) {
-        ListBox1->Items->Add("!!!No such class Setup GUID");
+        ListBox1->Items->Add(NoSuchClassLine);
         return;
     }
 
     if (!SetupDiClassGuidsFromNameA(ClassName.c_str(), &ClassGuid, 1, &Count)) {
         FormatMessage1("SetupDiClassGuidsFromName");
         // The lookup left the count as preset: ClassGuid still holds an earlier class, not this name's.
-        if (Count == 255)
+        if (Count == CountPreset)
             return;
     }
     if (Count == 0) {
-        ListBox1->Items->Add("!!!No such class Setup GUID");
+        ListBox1->Items->Add(NoSuchClassLine);
         return;
     }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <DeviceCatalog.h>
+#include <SkipOrFail.h>
 #include <TestMachine.h>
 #include <UdevCatalog.h>
 
@@ -16,8 +17,7 @@
 inline std::unique_ptr<MockLaptop> MockMachine()
 {
     if (!UnderUmockdevWrapper()) {
-        const char* Ci = std::getenv("CI");
-        if (Ci != nullptr && std::strcmp(Ci, "true") == 0)
+        if (InCi())
             ADD_FAILURE() << "not under umockdev-wrapper: this test would read the real machine";
         else
             std::fprintf(stderr, "SKIPPED: not under umockdev-wrapper (run it through ctest)\n");

@@ -4,19 +4,14 @@
 set -uo pipefail
 exe=$1 supp=$2 flags=${3:-}
 
-skip() {
-  echo "SKIPPED: $*" >&2
-  exit 77
-}
+source "$(dirname "$0")/../support/skip.sh"
 if [[ "$flags" == *-fsanitize=* ]]; then
-  # valgrind cannot run a program built with a sanitizer (both replace the allocator): not a missing tool.
-  skip "valgrind does not run sanitizer builds; the linux preset runs this test"
+  # valgrind cannot run a program built with a sanitizer (both replace the allocator): nothing is
+  # missing, and the linux preset runs this test, so this skip holds in CI too.
+  echo "SKIP: valgrind does not run sanitizer builds; the linux preset runs this test" >&2
+  exit 77
 fi
-if ! command -v valgrind >/dev/null; then
-  echo "valgrind is not installed" >&2
-  [[ "${CI:-}" == true ]] && exit 1
-  skip "valgrind is not installed"
-fi
+command -v valgrind >/dev/null || skip "valgrind is not installed"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -12,9 +12,7 @@ deb=$(realpath "$1") source=$(realpath "$2") pristine=$3 shots=$(realpath "$4")
 source "$source/tests/window/tools.sh"
 need_tools Xvfb xdotool import compare convert chroot mount
 if [[ $(id -u) -ne 0 ]]; then
-  [[ "${CI:-}" == "true" ]] && fail "needs root (chroot and mounts)"
-  echo "SKIP: needs root (chroot and mounts)" >&2
-  exit 77
+  skip "needs root (chroot and mounts)"
 fi
 [[ -f $deb ]] || fail "no package $deb"
 

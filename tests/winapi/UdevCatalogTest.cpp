@@ -4,6 +4,7 @@
 #include "SetupApi.h"
 #include "UdevCatalog.h"
 
+#include <SkipOrFail.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,12 +65,8 @@ Listing List(const char* Name)
 // Never reads the real machine: outside umockdev-wrapper the test is skipped, and fails in CI.
 void RequireUmockdev()
 {
-    if (UnderUmockdevWrapper())
-        return;
-    const char* Ci = std::getenv("CI");
-    if (Ci != nullptr && std::strcmp(Ci, "true") == 0)
-        FAIL() << "not under umockdev-wrapper: this test would read the real machine";
-    GTEST_SKIP() << "not under umockdev-wrapper (run it through ctest): skipped so as not to read the real machine";
+    if (!UnderUmockdevWrapper())
+        SKIP_OR_FAIL("not under umockdev-wrapper (run it through ctest): it would read the real machine");
 }
 
 using ClassLines = std::map<std::string, std::vector<std::string>>;

@@ -1,11 +1,8 @@
-# Shared by the window tests: a missing tool skips loudly, and fails under CI.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+
+# A tool the test needs is not installed.
 missing() {
-  if [[ "${CI:-}" == "true" ]]; then
-    echo "FAIL: missing $* (scripts/install-deps installs them)" >&2
-    exit 1
-  fi
-  echo "SKIP: missing $* (scripts/install-deps installs them)" >&2
-  exit 77
+  skip "missing $* (scripts/install-deps installs them)"
 }
 
 need_tools() {

@@ -5,9 +5,7 @@ set -euo pipefail
 exe=$1 expected=$2 objdump=$(command -v "$3" || true)
 
 if ! command -v file >/dev/null || [[ -z $objdump ]]; then
-  echo "SKIP: needs file(1) and $3 (packages file, binutils-mingw-w64)" >&2
-  [[ "${CI:-}" == "true" ]] && exit 1
-  exit 77
+  exec "$(dirname "$0")/../support/skip.sh" "needs file(1) and $3 (packages file, binutils-mingw-w64)"
 fi
 
 type=$(file -b "$exe")

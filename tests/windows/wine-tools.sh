@@ -4,12 +4,7 @@
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver || true)
 
-# A missing tool skips the test loudly; in CI it is a failure.
-skip() {
-  echo "SKIP: $1" >&2
-  [[ "${CI:-}" == "true" ]] && exit 1
-  exit 77
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

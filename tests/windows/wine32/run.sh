@@ -12,9 +12,7 @@ wine32=$here/../../../scripts/wine32
 
 route=$("$wine32" route)
 if ! reason=$("$wine32" check 2>&1); then
-  echo "SKIP: no 32-bit Wine ($route route): $reason" >&2
-  [[ "${CI:-}" == "true" ]] && exit 1
-  exit 77
+  exec "$here/../../support/skip.sh" "no 32-bit Wine ($route route): $reason"
 fi
 
 build=${CLASSDEVS_WINE32_BIND:-}
