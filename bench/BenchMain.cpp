@@ -332,7 +332,7 @@ bool CountInstructions(const std::vector<long>& Sizes)
     return Ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -349,7 +349,8 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "%s: unknown argument %s (besides the --benchmark_ ones: --devices=100,1000 "
+            std::fprintf(stderr,
+                         "%s: unknown argument %s (besides the --benchmark_ ones: --devices=100,1000 "
                          "--instructions)\n",
                          argv[0], argv[I]);
             return 2;
@@ -362,8 +363,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (Instructions && RUNNING_ON_VALGRIND == 0) {
-        std::fprintf(stderr, "%s: --instructions counts under umockdev-wrapper valgrind --tool=callgrind "
-                             "--instr-atstart=no\n", argv[0]);
+        std::fprintf(stderr,
+                     "%s: --instructions counts under umockdev-wrapper valgrind --tool=callgrind "
+                     "--instr-atstart=no\n",
+                     argv[0]);
         return 2;
     }
     TestbedDir = ExecutableDir() + "/testbeds";
@@ -408,10 +411,9 @@ int main(int argc, char** argv)
         for (long N : Sizes) {
             // The libudev floor last: its seconds of work at 10,000 devices leave the heap and the caches
             // in a state that slowed whatever ran next by a quarter.
-            for (auto [Name, Function] :
-                 {std::pair{"lean_floor", &LeanFloor}, std::pair{"setupapi", &SetupApi}, std::pair{"click", &Click},
-                  std::pair{"qlistview", &BareQListView}, std::pair{"items_add", &ItemsAdd},
-                  std::pair{"libudev_floor", &LibudevFloor}})
+            for (auto [Name, Function] : {std::pair{"lean_floor", &LeanFloor}, std::pair{"setupapi", &SetupApi},
+                                          std::pair{"click", &Click}, std::pair{"qlistview", &BareQListView},
+                                          std::pair{"items_add", &ItemsAdd}, std::pair{"libudev_floor", &LibudevFloor}})
                 benchmark::RegisterBenchmark(Name, Function)->Arg(N)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
         benchmark::RunSpecifiedBenchmarks(&Reporter);

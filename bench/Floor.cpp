@@ -74,7 +74,7 @@ long Id16(int Dir, const char* Name, const char* Attribute)
     return *End == '\0' && Value <= 0xFFFF ? static_cast<long>(Value) : -1;
 }
 
-}  // namespace
+} // namespace
 
 bool LeanFloorListing(udev_hwdb* Hwdb, std::vector<std::string>& Lines)
 {

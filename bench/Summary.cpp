@@ -8,7 +8,7 @@ namespace {
 
 struct Row {
     const char* Name;
-    const char* Base;  // what it is measured against
+    const char* Base; // what it is measured against
     const char* What;
 };
 
@@ -27,7 +27,7 @@ double Milliseconds(const benchmark::BenchmarkReporter::Run& R, double Time)
            benchmark::GetTimeUnitMultiplier(R.time_unit);
 }
 
-}  // namespace
+} // namespace
 
 void TSummaryReporter::ReportRuns(const std::vector<Run>& Reports)
 {
@@ -45,7 +45,7 @@ void TSummaryReporter::ReportRuns(const std::vector<Run>& Reports)
                 FHaveMedian[Name][Devices] = true;
             }
         } else if (!FHaveMedian[Name][Devices]) {
-            FTimes[Name][Devices] = Times;  // the last repetition until the median comes
+            FTimes[Name][Devices] = Times; // the last repetition until the median comes
         }
     }
     ConsoleReporter::ReportRuns(Reports);

@@ -22,28 +22,28 @@ constexpr std::size_t DevicesPerController = 5000;
 struct Kind {
     const char* Vendor;
     const char* Product;
-    const char* ProductString;  // nullptr: the device reports none
+    const char* ProductString; // nullptr: the device reports none
     unsigned DeviceClass;
     unsigned Interfaces;
     unsigned InterfaceClass;
 };
 
 const Kind Kinds[10] = {
-    {"05e3", "0610", "USB2.0 Hub", 0x09, 1, 0x09},       // hub, product string
-    {"046d", "c52b", "USB Receiver", 0x00, 3, 0x03},     // known IDs, product string
-    {"046d", "c52b", nullptr, 0x00, 3, 0x03},            // known IDs, name from the hwdb
-    {"fff1", "0003", "Lab Sensor", 0x00, 1, 0xff},       // unknown IDs, product string
-    {"fff1", "0004", nullptr, 0x00, 1, 0xff},            // unknown IDs, nothing: the generic text
-    {"fff1", "0005", nullptr, 0x09, 1, 0x09},            // hub nobody knows: "Generic USB Hub"
-    {"8087", "0029", nullptr, 0xe0, 2, 0xe0},            // known IDs, no string
-    {"fff1", "0007", nullptr, 0x00, 2, 0x08},            // unknown, two interfaces: composite
-    {"0781", "5567", "Cruzer Blade", 0x00, 1, 0x08},     // known IDs, product string
-    {"1a40", "0101", nullptr, 0x09, 1, 0x09},            // known hub, no string
+    {"05e3", "0610", "USB2.0 Hub", 0x09, 1, 0x09},   // hub, product string
+    {"046d", "c52b", "USB Receiver", 0x00, 3, 0x03}, // known IDs, product string
+    {"046d", "c52b", nullptr, 0x00, 3, 0x03},        // known IDs, name from the hwdb
+    {"fff1", "0003", "Lab Sensor", 0x00, 1, 0xff},   // unknown IDs, product string
+    {"fff1", "0004", nullptr, 0x00, 1, 0xff},        // unknown IDs, nothing: the generic text
+    {"fff1", "0005", nullptr, 0x09, 1, 0x09},        // hub nobody knows: "Generic USB Hub"
+    {"8087", "0029", nullptr, 0xe0, 2, 0xe0},        // known IDs, no string
+    {"fff1", "0007", nullptr, 0x00, 2, 0x08},        // unknown, two interfaces: composite
+    {"0781", "5567", "Cruzer Blade", 0x00, 1, 0x08}, // known IDs, product string
+    {"1a40", "0101", nullptr, 0x09, 1, 0x09},        // known hub, no string
 };
 
 struct Port {
-    std::string Path;  // sysfs path below /sys of the hub
-    std::string Name;  // "1-3.2", or "usb1" for a root hub
+    std::string Path; // sysfs path below /sys of the hub
+    std::string Name; // "1-3.2", or "usb1" for a root hub
     std::size_t Bus;
     std::size_t Free;
 };
@@ -122,7 +122,7 @@ void UsbInterfaces(std::string& Out, const std::string& DevicePath, const std::s
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
 {
@@ -163,16 +163,15 @@ std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
         Port& Hub = Hubs.front();
         const bool Root = Hub.Name.compare(0, 3, "usb") == 0;
         const std::size_t PortNumber = (Root ? RootPorts : HubPorts) - Hub.Free + 1;
-        const std::string Name =
-            Root ? std::to_string(Hub.Bus) + "-" + std::to_string(PortNumber) : Hub.Name + "." + std::to_string(PortNumber);
+        const std::string Name = Root ? std::to_string(Hub.Bus) + "-" + std::to_string(PortNumber)
+                                      : Hub.Name + "." + std::to_string(PortNumber);
         const std::string Path = Hub.Path + "/" + Name;
         const std::size_t Bus = Hub.Bus;
         if (--Hub.Free == 0)
             Hubs.pop_front();
 
         const Kind& K = Kinds[I % 10];
-        UsbDevice(Out, Path, Bus, NextNumber[Bus]++, K.Vendor, K.Product, K.ProductString, K.DeviceClass,
-                  K.Interfaces);
+        UsbDevice(Out, Path, Bus, NextNumber[Bus]++, K.Vendor, K.Product, K.ProductString, K.DeviceClass, K.Interfaces);
         UsbInterfaces(Out, Path, Name, K.Interfaces, K.InterfaceClass, Shape);
         ++Shape.UsbDevices;
         if (K.DeviceClass == 0x09)
@@ -186,8 +185,8 @@ std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
 UsbTestbed::UsbTestbed(std::size_t Devices, const std::string& Dir) : FTestbed(umockdev_testbed_new())
 {
     FPurpose = "classdevs bench " + std::to_string(Devices);
-    std::string Records = "P: /devices/virtual/classdevs/bench-marker\nE: SUBSYSTEM=classdevs\nA: purpose=" +
-                          FPurpose + "\\n\n\n";
+    std::string Records =
+        "P: /devices/virtual/classdevs/bench-marker\nE: SUBSYSTEM=classdevs\nA: purpose=" + FPurpose + "\\n\n\n";
     Records += UsbTreeRecords(Devices, FShape);
     FRecordFile = Dir + "/usb-" + std::to_string(Devices) + ".umockdev";
     {

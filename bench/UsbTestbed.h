@@ -8,9 +8,9 @@ typedef struct _UMockdevTestbed UMockdevTestbed;
 
 // The shape of a generated tree: what the listing of the USB class must show for it.
 struct UsbTree {
-    std::size_t Controllers = 0;  // xHCI PCI functions, each with one root hub
-    std::size_t UsbDevices = 0;   // root hubs, hubs and devices: every usb_device
-    std::size_t Interfaces = 0;   // usb_interface entries, in the usb subsystem too
+    std::size_t Controllers = 0; // xHCI PCI functions, each with one root hub
+    std::size_t UsbDevices = 0;  // root hubs, hubs and devices: every usb_device
+    std::size_t Interfaces = 0;  // usb_interface entries, in the usb subsystem too
     std::size_t Members() const { return Controllers + UsbDevices; }
 };
 

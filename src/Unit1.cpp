@@ -44,7 +44,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 void TForm1::Button1Click(TObject* /*Sender*/)
 {

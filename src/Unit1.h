@@ -9,7 +9,7 @@
 #include "SetupApi.h"
 
 class TForm1 : public TForm {
-public:  // bound by name from the stored layout
+public: // bound by name from the stored layout
     TListBox* ListBox1 = nullptr;
     TButton* Button1 = nullptr;
     TEdit* Edit1 = nullptr;

@@ -31,4 +31,4 @@ namespace vcl_backend {
 // Throws EStoredLayoutError when the executable carries no such resource.
 AnsiString LoadResourceText(const AnsiString& Name);
 
-}  // namespace vcl_backend
+} // namespace vcl_backend

@@ -21,8 +21,8 @@ void TStrings::Add(const AnsiString& S)
 AnsiString TStrings::Strings(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw std::out_of_range("line " + std::to_string(Index) + " of " + std::to_string(Count()) +
-                                " (0.." + std::to_string(Count() - 1) + ")");
+        throw std::out_of_range("line " + std::to_string(Index) + " of " + std::to_string(Count()) + " (0.." +
+                                std::to_string(Count() - 1) + ")");
     return FLines[static_cast<std::size_t>(Index)];
 }
 

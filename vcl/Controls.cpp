@@ -26,9 +26,7 @@ TWinControl::~TWinControl()
 std::vector<TWinControl*> TWinControl::TabOrdered() const
 {
     std::vector<TWinControl*> Order = FControls;
-    const auto Key = [](const TWinControl* Control) {
-        return Control->TabOrder() < 0 ? INT_MAX : Control->TabOrder();
-    };
+    const auto Key = [](const TWinControl* Control) { return Control->TabOrder() < 0 ? INT_MAX : Control->TabOrder(); };
     std::stable_sort(Order.begin(), Order.end(),
                      [&Key](const TWinControl* A, const TWinControl* B) { return Key(A) < Key(B); });
     return Order;

@@ -26,7 +26,7 @@ struct TFontStyles {
 
 struct TFont {
     AnsiString Name = "MS Sans Serif";
-    int Height = -11;  // negative: the character height in pixels
+    int Height = -11; // negative: the character height in pixels
     int Charset = DefaultCharset;
     TColor Color = clWindowText;
     TFontStyles Style;

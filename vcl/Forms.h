@@ -12,8 +12,7 @@ class TPublishedTable {
 public:
     explicit TPublishedTable(AnsiString AClassName) : FClassName(std::move(AClassName)) {}
 
-    template <class F, class C>
-    TPublishedTable& Field(const char* AName, C* F::*AMember)
+    template <class F, class C> TPublishedTable& Field(const char* AName, C* F::*AMember)
     {
         FFields.push_back({AName, [AMember](TForm& Form, TComponent* Component) {
                                auto* Typed = dynamic_cast<C*>(Component);
@@ -25,8 +24,7 @@ public:
         return *this;
     }
 
-    template <class F>
-    TPublishedTable& Method(const char* AName, void (F::*AHandler)(TObject*))
+    template <class F> TPublishedTable& Method(const char* AName, void (F::*AHandler)(TObject*))
     {
         FMethods.push_back({AName, [AHandler](TForm& Form) -> TNotifyEvent {
                                 F* Target = &static_cast<F&>(Form);
@@ -105,8 +103,7 @@ public:
 
     // Creates a form of class F from the stored layout named after its class in capitals (TFORM1).
     // The first form created becomes the main window.
-    template <class F>
-    void CreateForm(F*& Reference)
+    template <class F> void CreateForm(F*& Reference)
     {
         F* Form = new F(this);
         Reference = Form;

@@ -7,7 +7,7 @@ namespace {
 
 std::unique_ptr<DeviceCatalog> Installed;
 
-}  // namespace
+} // namespace
 
 DeviceCatalog& CurrentCatalog()
 {
@@ -19,8 +19,8 @@ DeviceCatalog& CurrentCatalog()
 std::unique_ptr<DeviceCatalog> InstallCatalog(std::unique_ptr<DeviceCatalog> Catalog)
 {
     std::unique_ptr<DeviceCatalog> Previous = std::move(Installed);
-    Installed = std::move(Catalog);  // nullptr: the udev one is made again on next use
+    Installed = std::move(Catalog); // nullptr: the udev one is made again on next use
     return Previous;
 }
 
-}  // namespace winapi
+} // namespace winapi

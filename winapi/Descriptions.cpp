@@ -65,7 +65,7 @@ std::string ScsiVendorModel(SysDevice& Device)
 {
     const std::string Model = Device.ReadText("model");
     if (Model.empty())
-        return Device.ReadText("name");  // MMC cards
+        return Device.ReadText("name"); // MMC cards
     const std::string Vendor = Device.ReadText("vendor");
     return parse::JoinMakerAndModel(Vendor == "ATA" ? std::string() : Vendor, Model);
 }
@@ -106,7 +106,7 @@ const AcpiSystemDevice AcpiSystemDevices[] = {
     {"PNP0103", "High precision event timer"},
 };
 
-}  // namespace
+} // namespace
 
 const char* AcpiSystemDeviceName(const std::string& Instance)
 {
@@ -320,4 +320,4 @@ std::string DeviceTreeModel(SysDevice& Device, RunState&)
     return Device.Path() == "/sys/firmware/devicetree/base" ? Device.ReadText("model") : std::string();
 }
 
-}  // namespace winapi::rules
+} // namespace winapi::rules

@@ -22,11 +22,10 @@ bool IsUnder(const std::string& Path, const std::string& Root)
     return Path.size() > Root.size() && Path.compare(0, Root.size(), Root) == 0;
 }
 
-}  // namespace
+} // namespace
 
 SysDevice::SysDevice(std::string Syspath, DeviceCache* Cache)
-    : FPath(std::move(Syspath)), FCache(Cache),
-      FOwnFacts(Cache != nullptr ? nullptr : std::make_unique<DeviceFacts>()),
+    : FPath(std::move(Syspath)), FCache(Cache), FOwnFacts(Cache != nullptr ? nullptr : std::make_unique<DeviceFacts>()),
       FFacts(Cache != nullptr ? &Cache->Facts(FPath) : FOwnFacts.get())
 {
 }
@@ -174,4 +173,4 @@ bool SysDevice::HasDriver()
     return (At("driver", Path) && ::readlink(Path, Target, sizeof Target) > 0) || !Uevent("DRIVER").empty();
 }
 
-}  // namespace winapi
+} // namespace winapi

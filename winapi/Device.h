@@ -17,8 +17,8 @@ namespace winapi {
 // that the scan and the descriptions share them.
 struct DeviceFacts {
     std::optional<std::string> Subsystem;
-    const char* Devtype = nullptr;  // when the listing told it; else DEVTYPE of the uevent
-    std::optional<std::string> Uevent;  // the uevent file as it was read
+    const char* Devtype = nullptr;     // when the listing told it; else DEVTYPE of the uevent
+    std::optional<std::string> Uevent; // the uevent file as it was read
 };
 
 // The facts of every device a run has met, by path. An entry stays where it is until Clear, which only
@@ -43,7 +43,7 @@ public:
     explicit SysDevice(std::string Syspath, DeviceCache* Cache = nullptr);
 
     const std::string& Path() const { return FPath; }
-    std::string_view Name() const;  // the last component of the path: "sda", "0000:00:14.0"
+    std::string_view Name() const; // the last component of the path: "sda", "0000:00:14.0"
 
     // Whether the path still holds a device: a directory with a uevent file (or, outside /sys/devices,
     // a directory such as the device tree's).
@@ -59,7 +59,7 @@ public:
     // while the device (and the run whose cache holds its facts) does.
     std::string_view Subsystem();
     std::string_view Devtype();
-    std::string_view Uevent(const char* Key);  // a variable the kernel wrote to its uevent file
+    std::string_view Uevent(const char* Key); // a variable the kernel wrote to its uevent file
 
     // An attribute read now: as text (cut at a NUL, white space trimmed), as bytes (EDID, VPD pages, at
     // most a page), as a hexadecimal or decimal number. Empty or false when it cannot be read.
@@ -71,21 +71,21 @@ public:
     // The nearest directory above that is a device itself (has a uevent file), up to /sys/devices.
     std::optional<SysDevice> Parent() const;
 
-    bool IsVirtual() const;  // under /sys/devices/virtual/
-    bool HasDriver();        // a bound driver: the driver link, or DRIVER in the uevent
+    bool IsVirtual() const; // under /sys/devices/virtual/
+    bool HasDriver();       // a bound driver: the driver link, or DRIVER in the uevent
 
 private:
-    bool InSysfs() const;  // only paths under /sys: a key that is not one names no device
+    bool InSysfs() const; // only paths under /sys: a key that is not one names no device
     // The path of a file in the device's directory, put together without an allocation; false when
     // the device is not in sysfs or the path is too long.
     bool At(const char* Name, char (&Path)[PATH_MAX]) const;
-    std::string Read(const char* Attribute);  // at most sysfs::AttributeLimit bytes
+    std::string Read(const char* Attribute); // at most sysfs::AttributeLimit bytes
 
     std::string FPath;
     DeviceCache* FCache;
-    std::unique_ptr<DeviceFacts> FOwnFacts;  // without a cache
+    std::unique_ptr<DeviceFacts> FOwnFacts; // without a cache
     DeviceFacts* FFacts;
-    unsigned FReads = 0;  // attributes read so far
+    unsigned FReads = 0; // attributes read so far
 };
 
-}  // namespace winapi
+} // namespace winapi

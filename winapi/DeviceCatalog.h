@@ -40,4 +40,4 @@ std::unique_ptr<DeviceCatalog> InstallCatalog(std::unique_ptr<DeviceCatalog> Cat
 
 std::unique_ptr<DeviceCatalog> MakeUdevCatalog();
 
-}  // namespace winapi
+} // namespace winapi

@@ -44,7 +44,7 @@ std::string FixedField(std::string_view Field)
     return IsPrintableAscii(Text) ? Text : std::string();
 }
 
-}  // namespace
+} // namespace
 
 int HexDigit(char C)
 {
@@ -95,7 +95,7 @@ bool Hex(std::string_view Text, unsigned long& Value)
 bool Decimal(std::string_view Text, unsigned long long& Value)
 {
     const std::string_view Digits = TrimmedView(Text);
-    if (Digits.empty() || Digits.size() > 19)  // 19 digits always fit in 64 bits
+    if (Digits.empty() || Digits.size() > 19) // 19 digits always fit in 64 bits
         return false;
     unsigned long long Result = 0;
     for (char C : Digits) {
@@ -191,7 +191,7 @@ bool SlashFields(std::string_view Text, std::size_t Count, int Base, std::size_t
     return Text.empty();
 }
 
-}  // namespace
+} // namespace
 
 bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id)
 {
@@ -246,7 +246,7 @@ std::string VpdT10AtaModel(std::string_view Page83)
         const unsigned Type = Byte(Page83, Pos + 1) & 0x0F;
         const std::size_t Length = Byte(Page83, Pos + 3);
         if (Pos + 4 + Length > End)
-            return {};  // a descriptor running past the page: nothing in it can be trusted
+            return {}; // a descriptor running past the page: nothing in it can be trusted
         const std::string_view Designator = Page83.substr(Pos + 4, Length);
         // Type 1: T10 vendor identification, of the logical unit (association 0), in ASCII (code set 2).
         if (Type == 1 && Association == 0 && CodeSet == 2 && Length >= VendorLength + ModelLength &&
@@ -281,7 +281,7 @@ std::string VpdAtaIdentifyModel(std::string_view Page89)
     }
     std::string Model;
     for (std::size_t Word = 27; Word <= 46; ++Word) {
-        Model += Data[2 * Word + 1];  // the first character of each word is its high byte
+        Model += Data[2 * Word + 1]; // the first character of each word is its high byte
         Model += Data[2 * Word];
     }
     return FixedField(Model);
@@ -323,4 +323,4 @@ bool IsPlaceholderHidName(std::string_view Name)
     return true;
 }
 
-}  // namespace winapi::parse
+} // namespace winapi::parse

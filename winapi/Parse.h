@@ -23,8 +23,7 @@ bool Hex(std::string_view Text, unsigned long& Value);
 bool Decimal(std::string_view Text, unsigned long long& Value);
 
 // Calls Line for every line of Text, without its '\n' (a last line without one counts too).
-template <class F>
-void ForEachLine(std::string_view Text, F&& Line)
+template <class F> void ForEachLine(std::string_view Text, F&& Line)
 {
     std::size_t Pos = 0;
     while (Pos < Text.size()) {
@@ -75,4 +74,4 @@ std::string WithoutRepeatedMaker(std::string_view Name);
 // The name the kernel gives a HID device whose strings are missing: "HID 046d:c077".
 bool IsPlaceholderHidName(std::string_view Name);
 
-}  // namespace winapi::parse
+} // namespace winapi::parse

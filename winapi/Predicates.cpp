@@ -13,9 +13,9 @@ using parse::BitmapHas;
 using parse::IsNumbered;
 
 // Input event codes (linux/input-event-codes.h): letter keys, buttons and axes.
-constexpr unsigned LetterKeys[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25,  // Q W E R T Y U I O P
-                                   30, 31, 32, 33, 34, 35, 36, 37, 38,      // A S D F G H J K L
-                                   44, 45, 46, 47, 48, 49, 50};             // Z X C V B N M
+constexpr unsigned LetterKeys[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, // Q W E R T Y U I O P
+                                   30, 31, 32, 33, 34, 35, 36, 37, 38,     // A S D F G H J K L
+                                   44, 45, 46, 47, 48, 49, 50};            // Z X C V B N M
 constexpr unsigned BTN_LEFT = 0x110;
 constexpr unsigned BTN_TOOL_FINGER = 0x145;
 constexpr unsigned BTN_TOUCH = 0x14a;
@@ -56,7 +56,7 @@ std::string Capabilities(SysDevice& Device, const char* Attribute, const char* U
 
 bool BlockMajor(SysDevice& Device, unsigned long& Major)
 {
-    const std::string Dev = Device.ReadText("dev");  // "8:16"
+    const std::string Dev = Device.ReadText("dev"); // "8:16"
     const std::string_view Digits = std::string_view(Dev).substr(0, Dev.find(':'));
     unsigned long long Value = 0;
     if (Digits.size() == Dev.size() || Digits.find_first_not_of("0123456789") != std::string_view::npos ||
@@ -69,8 +69,7 @@ bool BlockMajor(SysDevice& Device, unsigned long& Major)
 bool IsBlockOfMajor(SysDevice& Device, unsigned long Wanted)
 {
     unsigned long Major = 0;
-    return Device.Subsystem() == "block" && Device.Devtype() == "disk" && BlockMajor(Device, Major) &&
-           Major == Wanted;
+    return Device.Subsystem() == "block" && Device.Devtype() == "disk" && BlockMajor(Device, Major) && Major == Wanted;
 }
 
 bool IsUsbInterface(SysDevice& Device, unsigned long Class, long SubClass = -1)
@@ -80,7 +79,8 @@ bool IsUsbInterface(SysDevice& Device, unsigned long Class, long SubClass = -1)
     unsigned long Value = 0;
     if (!Device.ReadHex("bInterfaceClass", Value) || Value != Class)
         return false;
-    return SubClass < 0 || (Device.ReadHex("bInterfaceSubClass", Value) && Value == static_cast<unsigned long>(SubClass));
+    return SubClass < 0 ||
+           (Device.ReadHex("bInterfaceSubClass", Value) && Value == static_cast<unsigned long>(SubClass));
 }
 
 bool HasPciAncestor(const SysDevice& Device)
@@ -91,7 +91,7 @@ bool HasPciAncestor(const SysDevice& Device)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool IsUsbDevice(SysDevice& Device)
 {
@@ -344,4 +344,4 @@ bool IsWithoutDriver(SysDevice& Device, RunState&)
     return Candidate && !Device.ReadText("modalias").empty() && !Device.HasDriver();
 }
 
-}  // namespace winapi::rules
+} // namespace winapi::rules

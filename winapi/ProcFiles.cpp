@@ -13,7 +13,7 @@ std::map<unsigned long, std::string> CpuModels(std::string_view CpuInfo)
     parse::ForEachLine(CpuInfo, [&](std::string_view Line) {
         const std::size_t Colon = Line.find(':');
         if (Colon == std::string_view::npos) {
-            HaveProcessor = false;  // a blank line ends one processor's block
+            HaveProcessor = false; // a blank line ends one processor's block
             return;
         }
         const std::string Key = parse::Trim(Line.substr(0, Colon));
@@ -43,4 +43,4 @@ std::set<std::string> MountedDevices(std::string_view MountInfo)
     return Devices;
 }
 
-}  // namespace winapi::proc
+} // namespace winapi::proc

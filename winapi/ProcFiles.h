@@ -14,4 +14,4 @@ std::map<unsigned long, std::string> CpuModels(std::string_view CpuInfo);
 // "major:minor" of every mount in a /proc/self/mountinfo text.
 std::set<std::string> MountedDevices(std::string_view MountInfo);
 
-}  // namespace winapi::proc
+} // namespace winapi::proc

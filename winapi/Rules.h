@@ -18,19 +18,19 @@ class RunState {
 public:
     RunState(UdevCatalogFiles Files, HwdbQuery Hwdb) : FFiles(std::move(Files)), FHwdb(std::move(Hwdb)) {}
 
-    void NewRun();  // forgets what the last run read
+    void NewRun(); // forgets what the last run read
 
-    const std::set<std::string>& MountedDevices();                 // "major:minor" of every mounted device
-    const std::map<unsigned long, std::string>& CpuModels();       // "model name" by processor number
-    std::string Hwdb(const std::string& Key, const char* Property);  // empty when the hwdb has none
-    DeviceCache& Devices() { return FDevices; }  // the subsystems and uevents this run has read
+    const std::set<std::string>& MountedDevices();                  // "major:minor" of every mounted device
+    const std::map<unsigned long, std::string>& CpuModels();        // "model name" by processor number
+    std::string Hwdb(const std::string& Key, const char* Property); // empty when the hwdb has none
+    DeviceCache& Devices() { return FDevices; }                     // the subsystems and uevents this run has read
 
 private:
     UdevCatalogFiles FFiles;
     HwdbQuery FHwdb;
     std::optional<std::set<std::string>> FMounted;
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
-    std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FHwdbAnswers;  // by property, key
+    std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FHwdbAnswers; // by property, key
     DeviceCache FDevices;
 };
 
@@ -47,11 +47,11 @@ const char* AcpiSystemDeviceName(const std::string& Instance);
 bool IsUsbDevice(SysDevice& Device);
 
 // Listing filters: what can be a member by its type alone, on the usb bus, where the name tells it.
-bool NoUsbInterface(const char* Devtype);  // USB devices, not their interfaces
-bool NoUsbDevice(const char* Devtype);     // interfaces, not the devices
+bool NoUsbInterface(const char* Devtype); // USB devices, not their interfaces
+bool NoUsbDevice(const char* Devtype);    // interfaces, not the devices
 
 // Member tests.
-bool IsUsbMember(SysDevice& Device, RunState& Run);  // host controllers and usb_device
+bool IsUsbMember(SysDevice& Device, RunState& Run); // host controllers and usb_device
 bool IsNetAdapter(SysDevice& Device, RunState& Run);
 bool IsDisk(SysDevice& Device, RunState& Run);
 bool IsVolume(SysDevice& Device, RunState& Run);
@@ -87,26 +87,26 @@ bool IsPcmciaAdapter(SysDevice& Device, RunState& Run);
 bool IsWithoutDriver(SysDevice& Device, RunState& Run);
 
 // Name sources.
-std::string PciModel(SysDevice& Device, RunState& Run);          // hwdb model of a PCI device's modalias
-std::string PciSubclassName(SysDevice& Device, RunState& Run);   // hwdb name of its class ("Host bridge")
-std::string UsbControllerText(SysDevice& Device, RunState& Run); // "USB Host Controller" for a PCI device
-std::string UsbRootHubText(SysDevice& Device, RunState& Run);    // "USB Root Hub" for usbN
-std::string UsbDeviceName(SysDevice& Device, RunState& Run);     // product string, else hwdb of its IDs
-std::string UsbHubText(SysDevice& Device, RunState& Run);        // "Generic USB Hub" for class 09
-std::string UsbCompositeText(SysDevice& Device, RunState& Run);  // "USB Composite Device"
-std::string NearestBusName(SysDevice& Device, RunState& Run);    // of the nearest PCI or USB ancestor
-std::string NearestUsbName(SysDevice& Device, RunState& Run);    // the same, when that ancestor is USB
-std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run);  // a USB device's, else its ancestor's
-std::string NonPciBusName(SysDevice& Device, RunState& Run);     // the nearest bus name, unless it is PCI
-std::string AtaFullModel(SysDevice& Device, RunState& Run);      // a disk's full ATA model from VPD
-std::string ParentVendorModel(SysDevice& Device, RunState& Run); // SCSI vendor + model of the parent
-std::string VendorModel(SysDevice& Device, RunState& Run);       // SCSI vendor + model of the device
+std::string PciModel(SysDevice& Device, RunState& Run);            // hwdb model of a PCI device's modalias
+std::string PciSubclassName(SysDevice& Device, RunState& Run);     // hwdb name of its class ("Host bridge")
+std::string UsbControllerText(SysDevice& Device, RunState& Run);   // "USB Host Controller" for a PCI device
+std::string UsbRootHubText(SysDevice& Device, RunState& Run);      // "USB Root Hub" for usbN
+std::string UsbDeviceName(SysDevice& Device, RunState& Run);       // product string, else hwdb of its IDs
+std::string UsbHubText(SysDevice& Device, RunState& Run);          // "Generic USB Hub" for class 09
+std::string UsbCompositeText(SysDevice& Device, RunState& Run);    // "USB Composite Device"
+std::string NearestBusName(SysDevice& Device, RunState& Run);      // of the nearest PCI or USB ancestor
+std::string NearestUsbName(SysDevice& Device, RunState& Run);      // the same, when that ancestor is USB
+std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run); // a USB device's, else its ancestor's
+std::string NonPciBusName(SysDevice& Device, RunState& Run);       // the nearest bus name, unless it is PCI
+std::string AtaFullModel(SysDevice& Device, RunState& Run);        // a disk's full ATA model from VPD
+std::string ParentVendorModel(SysDevice& Device, RunState& Run);   // SCSI vendor + model of the parent
+std::string VendorModel(SysDevice& Device, RunState& Run);         // SCSI vendor + model of the device
 std::string EdidName(SysDevice& Device, RunState& Run);
-std::string InputName(SysDevice& Device, RunState& Run);         // "name", the maker named once
-std::string HidName(SysDevice& Device, RunState& Run);           // HID_NAME, the maker named once
-std::string OwnName(SysDevice& Device, RunState& Run);           // "name"
-std::string ModelName(SysDevice& Device, RunState& Run);         // "model_name"
-std::string PortName(SysDevice& Device, RunState& Run);          // COMn, LPTn
+std::string InputName(SysDevice& Device, RunState& Run); // "name", the maker named once
+std::string HidName(SysDevice& Device, RunState& Run);   // HID_NAME, the maker named once
+std::string OwnName(SysDevice& Device, RunState& Run);   // "name"
+std::string ModelName(SysDevice& Device, RunState& Run); // "model_name"
+std::string PortName(SysDevice& Device, RunState& Run);  // COMn, LPTn
 std::string CpuInfoModel(SysDevice& Device, RunState& Run);
 std::string DeviceTreeCompatible(SysDevice& Device, RunState& Run);
 std::string AcpiName(SysDevice& Device, RunState& Run);
@@ -115,4 +115,4 @@ std::string TpmName(SysDevice& Device, RunState& Run);
 std::string DmiName(SysDevice& Device, RunState& Run);
 std::string DeviceTreeModel(SysDevice& Device, RunState& Run);
 
-}  // namespace winapi::rules
+} // namespace winapi::rules

@@ -53,4 +53,4 @@ std::string RunState::Hwdb(const std::string& Key, const char* Property)
     return Value;
 }
 
-}  // namespace winapi::rules
+} // namespace winapi::rules

@@ -37,4 +37,4 @@ const SetupClass* FindSetupClass(const GUID& Guid);
 
 bool SameGuid(const GUID& A, const GUID& B);
 
-}  // namespace winapi
+} // namespace winapi

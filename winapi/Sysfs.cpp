@@ -38,7 +38,7 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit)
         if (Got < 0) {
             if (errno == EINTR)
                 continue;
-            Ok = false;  // e.g. EIO from an attribute the driver cannot answer right now
+            Ok = false; // e.g. EIO from an attribute the driver cannot answer right now
             break;
         }
         if (Got == 0)
@@ -57,7 +57,7 @@ bool ReadAttribute(int Fd, std::string& Content)
     while (Got < 0 && errno == EINTR);
     if (Got < 0) {
         Content.clear();
-        return false;  // e.g. EIO from an attribute the driver cannot answer right now
+        return false; // e.g. EIO from an attribute the driver cannot answer right now
     }
     Content.assign(Page, static_cast<std::size_t>(Got));
     return true;
@@ -88,7 +88,8 @@ std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
 // a class, each entry a link to the device's own directory.
 void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<ListedDevice>& Devices)
 {
-    const std::string Dirs[] = {std::string("/sys/bus/") + Subsystem + "/devices", std::string("/sys/class/") + Subsystem};
+    const std::string Dirs[] = {std::string("/sys/bus/") + Subsystem + "/devices",
+                                std::string("/sys/class/") + Subsystem};
     for (const std::string& Dir : Dirs) {
         const bool Bus = &Dir == &Dirs[0];
         DIR* Listing = ::opendir(Dir.c_str());
@@ -107,7 +108,7 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string LinkTarget(const std::string& Dir, std::string_view To)
 {
@@ -190,4 +191,4 @@ std::string FindDevice(const char* Subsystem, const char* Name)
     return {};
 }
 
-}  // namespace winapi::sysfs
+} // namespace winapi::sysfs

@@ -57,4 +57,4 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
 // The sysfs path of the device Name of a bus or class ("dmi", "id"); empty when there is none.
 std::string FindDevice(const char* Subsystem, const char* Name);
 
-}  // namespace winapi::sysfs
+} // namespace winapi::sysfs

@@ -39,7 +39,7 @@ std::string Copy(const char* Value)
     return Value != nullptr ? std::string(Value) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 struct ::udev* Context()
 {
@@ -60,4 +60,4 @@ std::string HwdbValue(const std::string& Lookup, const char* Key)
     return {};
 }
 
-}  // namespace winapi::udev
+} // namespace winapi::udev

@@ -14,4 +14,4 @@ struct ::udev* Context();
 // own string lives only until the next query. Empty when the hwdb has none (or there is no hwdb).
 std::string HwdbValue(const std::string& Lookup, const char* Key);
 
-}  // namespace winapi::udev
+} // namespace winapi::udev

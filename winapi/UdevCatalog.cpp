@@ -101,7 +101,7 @@ private:
     rules::RunState FRun;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<DeviceCatalog> MakeUdevCatalog(const UdevCatalogFiles& Files, HwdbQuery Hwdb)
 {
@@ -115,4 +115,4 @@ std::unique_ptr<DeviceCatalog> MakeUdevCatalog()
     return MakeUdevCatalog(UdevCatalogFiles{});
 }
 
-}  // namespace winapi
+} // namespace winapi

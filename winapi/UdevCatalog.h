@@ -20,4 +20,4 @@ using HwdbQuery = std::function<std::string(const std::string& Key, const char* 
 // The catalog over this machine's hwdb, or over Hwdb when it is given (a test's own names).
 std::unique_ptr<DeviceCatalog> MakeUdevCatalog(const UdevCatalogFiles& Files, HwdbQuery Hwdb = nullptr);
 
-}  // namespace winapi
+} // namespace winapi

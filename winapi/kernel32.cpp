@@ -43,11 +43,11 @@ const char* FindMessage(DWORD Code)
 bool KnownLanguage(DWORD LanguageId)
 {
     switch (LanguageId) {
-    case 0x0000:  // neutral: the default language
-    case 0x0400:  // user default
-    case 0x0800:  // system default
-    case 0x0009:  // English
-    case 0x0409:  // English (United States)
+    case 0x0000: // neutral: the default language
+    case 0x0400: // user default
+    case 0x0800: // system default
+    case 0x0009: // English
+    case 0x0409: // English (United States)
         return true;
     default:
         return false;
@@ -60,7 +60,7 @@ DWORD Fail(DWORD Error)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -74,8 +74,8 @@ void WINAPI SetLastError(DWORD dwErrCode)
     LastError = dwErrCode;
 }
 
-DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessageId, DWORD dwLanguageId,
-                            LPSTR lpBuffer, DWORD nSize, va_list* /*Arguments*/)
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                            DWORD nSize, va_list* /*Arguments*/)
 {
     // Only the system's table is carried, and the caller's own buffer: allocation, strings, modules and
     // line-width reformatting are not. The texts hold no inserts, so IGNORE_INSERTS and ARGUMENT_ARRAY
@@ -101,4 +101,4 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessage
     return static_cast<DWORD>(Length);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -63,10 +63,7 @@ public:
         return Found == FSets.end() ? nullptr : Found->second;
     }
 
-    bool Remove(HDEVINFO Handle)
-    {
-        return FSets.erase(reinterpret_cast<std::uintptr_t>(Handle)) != 0;
-    }
+    bool Remove(HDEVINFO Handle) { return FSets.erase(reinterpret_cast<std::uintptr_t>(Handle)) != 0; }
 
 private:
     static constexpr std::uintptr_t HandleStep = 0x10;
@@ -115,7 +112,9 @@ bool SameClassName(const char* Typed, const std::string& Known)
     for (; Typed[I] != '\0'; ++I) {
         if (I == Known.size())
             return false;
-        auto Lower = [](unsigned char C) { return C >= 'A' && C <= 'Z' ? static_cast<unsigned char>(C - 'A' + 'a') : C; };
+        auto Lower = [](unsigned char C) {
+            return C >= 'A' && C <= 'Z' ? static_cast<unsigned char>(C - 'A' + 'a') : C;
+        };
         if (Lower(static_cast<unsigned char>(Typed[I])) != Lower(static_cast<unsigned char>(Known[I])))
             return false;
     }
@@ -123,8 +122,7 @@ bool SameClassName(const char* Typed, const std::string& Known)
 }
 
 // The calls are C entry points: nothing may escape them, a failed allocation least of all.
-template <class Result, class Body>
-Result Guarded(Result OnFailure, Body&& Run)
+template <class Result, class Body> Result Guarded(Result OnFailure, Body&& Run)
 {
     try {
         return Run();
@@ -136,7 +134,7 @@ Result Guarded(Result OnFailure, Body&& Run)
     return OnFailure;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -219,8 +217,8 @@ BOOL WINAPI SetupDiEnumDeviceInfo(HDEVINFO DeviceInfoSet, DWORD MemberIndex, PSP
     });
 }
 
-BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData,
-                                              DWORD Property, PDWORD PropertyRegDataType, PBYTE PropertyBuffer,
+BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, DWORD Property,
+                                              PDWORD PropertyRegDataType, PBYTE PropertyBuffer,
                                               DWORD PropertyBufferSize, PDWORD RequiredSize)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
@@ -266,4 +264,4 @@ BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet)
     });
 }
 
-}  // extern "C"
+} // extern "C"

@@ -11,7 +11,7 @@ namespace {
 
 std::unique_ptr<winapi::DeviceCatalog> Previous;
 
-}  // namespace
+} // namespace
 
 bool OnWine()
 {
@@ -35,4 +35,4 @@ void Leave()
     winapi::InstallCatalog(std::move(Previous));
 }
 
-}  // namespace wine_world
+} // namespace wine_world

@@ -18,7 +18,7 @@ using wine_world::DisplayGuid;
 constexpr DWORD SPDRP_FRIENDLYNAME = 0x0000000C;
 // ERROR_INVALID_REG_PROPERTY, under its own name: not every Windows SDK's headers declare it.
 constexpr DWORD InvalidRegProperty = 0xE0000209;
-constexpr DWORD AdapterSize = sizeof "Wine Adapter";  // the required size counts the NUL
+constexpr DWORD AdapterSize = sizeof "Wine Adapter"; // the required size counts the NUL
 constexpr std::uint8_t GuardByte = 0xA5;
 constexpr std::size_t GuardSize = 16;
 constexpr DWORD Poison = 0xA5A5A5A5;
@@ -212,10 +212,9 @@ PropertyResult Read(HDEVINFO Set, const PropertyRead& R)
     PropertyResult Result;
     Result.Buffer = GuardedBytes(R.Size);
     SetLastError(Untouched);
-    const BOOL Ok = SetupDiGetDeviceRegistryPropertyA(Set, const_cast<PSP_DEVINFO_DATA>(R.Data), R.Property,
-                                                      R.NullOutputs ? nullptr : &Result.Type,
-                                                      R.NullBuffer ? nullptr : Result.Buffer.Data(), R.Size,
-                                                      R.NullOutputs ? nullptr : &Result.Required);
+    const BOOL Ok = SetupDiGetDeviceRegistryPropertyA(
+        Set, const_cast<PSP_DEVINFO_DATA>(R.Data), R.Property, R.NullOutputs ? nullptr : &Result.Type,
+        R.NullBuffer ? nullptr : Result.Buffer.Data(), R.Size, R.NullOutputs ? nullptr : &Result.Required);
     Result.Out = After(Ok);
     if (!Result.Buffer.GuardsIntact())
         Result.Out.Faults.push_back("wrote outside the buffer");
@@ -288,265 +287,264 @@ HDEVINFO DestroyedSet()
 std::vector<Case> MakeTable()
 {
     return {
-    // SetupDiClassGuidsFromNameA
-    {Id::NamesKnown, "NamesKnown", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
-     [] { return NamesAs("Display", 1); }},
-    {Id::NamesKnownInOtherCase, "NamesKnownInOtherCase", ERROR_SUCCESS, WineNames, OnWine::Same, "",
-     [] { return NamesAs("dISPLAY", 1); }},
-    {Id::NamesUnknown, "NamesUnknown", ERROR_SUCCESS, WineNames, OnWine::Same, "",
-     [] { return NamesAs("NoSuchClass", 0); }},
-    {Id::NamesEmpty, "NamesEmpty", ERROR_SUCCESS, WineNames, OnWine::Same, "", [] { return NamesAs("", 0); }},
-    {Id::NamesNull, "NamesNull", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
-     [] {
-         Lookup L;
-         L.Name = nullptr;
-         Outcome Out = Look(L);
-         CheckLookup(L, Poison, 0, Out);
-         return Out;
-     }},
-    {Id::NamesCountOnly, "NamesCountOnly", ERROR_INSUFFICIENT_BUFFER, Wine8, OnWine::Same, "",
-     [] {
-         Lookup L;
-         L.NullList = true;
-         L.ListSize = 0;
-         Outcome Out = Look(L);
-         CheckLookup(L, 1, 0, Out);
-         return Out;
-     }},
-    {Id::NamesListShorterThanCount, "NamesListShorterThanCount", ERROR_INSUFFICIENT_BUFFER, Wine8, OnWine::Same,
-     "",
-     [] {
-         Lookup L;
-         L.ListSize = 0;
-         Outcome Out = Look(L);
-         CheckLookup(L, 1, 0, Out);
-         return Out;
-     }},
-    {Id::NamesNullListWithSize, "NamesNullListWithSize", ERROR_INVALID_PARAMETER, Ours, OnWine::NotRun,
-     WineNullList,
-     [] {
-         Lookup L;
-         L.NullList = true;
-         L.ListSize = 1;
-         Outcome Out = Look(L);
-         CheckLookup(L, Poison, 0, Out);
-         return Out;
-     }},
-    {Id::NamesWithoutCount, "NamesWithoutCount", ERROR_SUCCESS, DocOptional, OnWine::Same, "",
-     [] {
-         Lookup L;
-         L.NullCount = true;
-         Outcome Out = Look(L);
-         CheckLookup(L, Poison, 1, Out);
-         return Out;
-     }},
+        // SetupDiClassGuidsFromNameA
+        {Id::NamesKnown, "NamesKnown", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
+         [] { return NamesAs("Display", 1); }},
+        {Id::NamesKnownInOtherCase, "NamesKnownInOtherCase", ERROR_SUCCESS, WineNames, OnWine::Same, "",
+         [] { return NamesAs("dISPLAY", 1); }},
+        {Id::NamesUnknown, "NamesUnknown", ERROR_SUCCESS, WineNames, OnWine::Same, "",
+         [] { return NamesAs("NoSuchClass", 0); }},
+        {Id::NamesEmpty, "NamesEmpty", ERROR_SUCCESS, WineNames, OnWine::Same, "", [] { return NamesAs("", 0); }},
+        {Id::NamesNull, "NamesNull", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
+         [] {
+             Lookup L;
+             L.Name = nullptr;
+             Outcome Out = Look(L);
+             CheckLookup(L, Poison, 0, Out);
+             return Out;
+         }},
+        {Id::NamesCountOnly, "NamesCountOnly", ERROR_INSUFFICIENT_BUFFER, Wine8, OnWine::Same, "",
+         [] {
+             Lookup L;
+             L.NullList = true;
+             L.ListSize = 0;
+             Outcome Out = Look(L);
+             CheckLookup(L, 1, 0, Out);
+             return Out;
+         }},
+        {Id::NamesListShorterThanCount, "NamesListShorterThanCount", ERROR_INSUFFICIENT_BUFFER, Wine8, OnWine::Same, "",
+         [] {
+             Lookup L;
+             L.ListSize = 0;
+             Outcome Out = Look(L);
+             CheckLookup(L, 1, 0, Out);
+             return Out;
+         }},
+        {Id::NamesNullListWithSize, "NamesNullListWithSize", ERROR_INVALID_PARAMETER, Ours, OnWine::NotRun,
+         WineNullList,
+         [] {
+             Lookup L;
+             L.NullList = true;
+             L.ListSize = 1;
+             Outcome Out = Look(L);
+             CheckLookup(L, Poison, 0, Out);
+             return Out;
+         }},
+        {Id::NamesWithoutCount, "NamesWithoutCount", ERROR_SUCCESS, DocOptional, OnWine::Same, "",
+         [] {
+             Lookup L;
+             L.NullCount = true;
+             Outcome Out = Look(L);
+             CheckLookup(L, Poison, 1, Out);
+             return Out;
+         }},
 
-    // SetupDiGetClassDevsA
-    {Id::ClassDevsOfAClass, "ClassDevsOfAClass", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
-     [] {
-         SetLastError(Untouched);
-         HDEVINFO Set = SetupDiGetClassDevsA(&DisplayGuid, nullptr, nullptr, DIGCF_PRESENT);
-         Outcome Out = After(Set != INVALID_HANDLE_VALUE);
-         if (Set == nullptr)
-             Out.Faults.push_back("a NULL handle");
-         if (Set != INVALID_HANDLE_VALUE && !SetupDiDestroyDeviceInfoList(Set))
-             Out.Faults.push_back("the set could not be destroyed");
-         return Out;
-     }},
-    {Id::ClassDevsWithoutAClass, "ClassDevsWithoutAClass", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
-     [] {
-         SetLastError(Untouched);
-         HDEVINFO Set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT);
-         Outcome Out = After(Set != INVALID_HANDLE_VALUE);
-         if (Set != INVALID_HANDLE_VALUE)
+        // SetupDiGetClassDevsA
+        {Id::ClassDevsOfAClass, "ClassDevsOfAClass", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
+         [] {
+             SetLastError(Untouched);
+             HDEVINFO Set = SetupDiGetClassDevsA(&DisplayGuid, nullptr, nullptr, DIGCF_PRESENT);
+             Outcome Out = After(Set != INVALID_HANDLE_VALUE);
+             if (Set == nullptr)
+                 Out.Faults.push_back("a NULL handle");
+             if (Set != INVALID_HANDLE_VALUE && !SetupDiDestroyDeviceInfoList(Set))
+                 Out.Faults.push_back("the set could not be destroyed");
+             return Out;
+         }},
+        {Id::ClassDevsWithoutAClass, "ClassDevsWithoutAClass", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
+         [] {
+             SetLastError(Untouched);
+             HDEVINFO Set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT);
+             Outcome Out = After(Set != INVALID_HANDLE_VALUE);
+             if (Set != INVALID_HANDLE_VALUE)
+                 SetupDiDestroyDeviceInfoList(Set);
+             return Out;
+         }},
+
+        // SetupDiEnumDeviceInfo
+        {Id::EnumFirst, "EnumFirst", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (Display.Handle() == INVALID_HANDLE_VALUE)
+                 return Unusable(Display.Unusable());
+             SP_DEVINFO_DATA Data = Record();
+             SetLastError(Untouched);
+             Outcome Out = After(SetupDiEnumDeviceInfo(Display.Handle(), 0, &Data));
+             if (Data.cbSize != sizeof(SP_DEVINFO_DATA) || !SameGuid(Data.ClassGuid, DisplayGuid))
+                 Out.Faults.push_back("the record does not name a device of the Display class");
+             return Out;
+         }},
+        {Id::EnumPastTheEnd, "EnumPastTheEnd", ERROR_NO_MORE_ITEMS, DocEnum, OnWine::Same, "",
+         [] { return EnumOfDisplay(1); }},
+        {Id::EnumLastIndex, "EnumLastIndex", ERROR_NO_MORE_ITEMS, DocEnum, OnWine::Same, "",
+         [] { return EnumOfDisplay(0xFFFFFFFF); }},
+        {Id::EnumEmptySet, "EnumEmptySet", ERROR_NO_MORE_ITEMS, DocEnum, OnWine::Same, "",
+         [] {
+             HDEVINFO Set = SetupDiGetClassDevsA(&wine_world::UnknownGuid, nullptr, nullptr, DIGCF_PRESENT);
+             if (Set == INVALID_HANDLE_VALUE)
+                 return Unusable("no set for a GUID no class bears");
+             Outcome Out = EnumWith(Set, 0, sizeof(SP_DEVINFO_DATA));
              SetupDiDestroyDeviceInfoList(Set);
-         return Out;
-     }},
+             return Out;
+         }},
+        {Id::EnumNullHandle, "EnumNullHandle", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
+         [] { return EnumWith(nullptr, 0, sizeof(SP_DEVINFO_DATA)); }},
+        {Id::EnumInvalidHandleValue, "EnumInvalidHandleValue", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
+         [] { return EnumWith(INVALID_HANDLE_VALUE, 0, sizeof(SP_DEVINFO_DATA)); }},
+        {Id::EnumDestroyedHandle, "EnumDestroyedHandle", ERROR_INVALID_HANDLE, Ours, OnWine::NotRun, WineStalePointer,
+         [] { return EnumWith(DestroyedSet(), 0, sizeof(SP_DEVINFO_DATA)); }},
+        {Id::EnumNullRecord, "EnumNullRecord", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (Display.Handle() == INVALID_HANDLE_VALUE)
+                 return Unusable(Display.Unusable());
+             SetLastError(Untouched);
+             return After(SetupDiEnumDeviceInfo(Display.Handle(), 0, nullptr));
+         }},
+        {Id::EnumRecordSizeZero, "EnumRecordSizeZero", ERROR_INVALID_USER_BUFFER, Wine8, OnWine::Same, "",
+         [] { return EnumOfDisplay(0, 0); }},
+        {Id::EnumRecordOfTheOtherWordSize, "EnumRecordOfTheOtherWordSize", ERROR_INVALID_USER_BUFFER, Wine8,
+         OnWine::Same, "", [] { return EnumOfDisplay(0, OtherWordSizeRecord); }},
 
-    // SetupDiEnumDeviceInfo
-    {Id::EnumFirst, "EnumFirst", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (Display.Handle() == INVALID_HANDLE_VALUE)
-             return Unusable(Display.Unusable());
-         SP_DEVINFO_DATA Data = Record();
-         SetLastError(Untouched);
-         Outcome Out = After(SetupDiEnumDeviceInfo(Display.Handle(), 0, &Data));
-         if (Data.cbSize != sizeof(SP_DEVINFO_DATA) || !SameGuid(Data.ClassGuid, DisplayGuid))
-             Out.Faults.push_back("the record does not name a device of the Display class");
-         return Out;
-     }},
-    {Id::EnumPastTheEnd, "EnumPastTheEnd", ERROR_NO_MORE_ITEMS, DocEnum, OnWine::Same, "",
-     [] { return EnumOfDisplay(1); }},
-    {Id::EnumLastIndex, "EnumLastIndex", ERROR_NO_MORE_ITEMS, DocEnum, OnWine::Same, "",
-     [] { return EnumOfDisplay(0xFFFFFFFF); }},
-    {Id::EnumEmptySet, "EnumEmptySet", ERROR_NO_MORE_ITEMS, DocEnum, OnWine::Same, "",
-     [] {
-         HDEVINFO Set = SetupDiGetClassDevsA(&wine_world::UnknownGuid, nullptr, nullptr, DIGCF_PRESENT);
-         if (Set == INVALID_HANDLE_VALUE)
-             return Unusable("no set for a GUID no class bears");
-         Outcome Out = EnumWith(Set, 0, sizeof(SP_DEVINFO_DATA));
-         SetupDiDestroyDeviceInfoList(Set);
-         return Out;
-     }},
-    {Id::EnumNullHandle, "EnumNullHandle", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
-     [] { return EnumWith(nullptr, 0, sizeof(SP_DEVINFO_DATA)); }},
-    {Id::EnumInvalidHandleValue, "EnumInvalidHandleValue", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
-     [] { return EnumWith(INVALID_HANDLE_VALUE, 0, sizeof(SP_DEVINFO_DATA)); }},
-    {Id::EnumDestroyedHandle, "EnumDestroyedHandle", ERROR_INVALID_HANDLE, Ours, OnWine::NotRun, WineStalePointer,
-     [] { return EnumWith(DestroyedSet(), 0, sizeof(SP_DEVINFO_DATA)); }},
-    {Id::EnumNullRecord, "EnumNullRecord", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (Display.Handle() == INVALID_HANDLE_VALUE)
-             return Unusable(Display.Unusable());
-         SetLastError(Untouched);
-         return After(SetupDiEnumDeviceInfo(Display.Handle(), 0, nullptr));
-     }},
-    {Id::EnumRecordSizeZero, "EnumRecordSizeZero", ERROR_INVALID_USER_BUFFER, Wine8, OnWine::Same, "",
-     [] { return EnumOfDisplay(0, 0); }},
-    {Id::EnumRecordOfTheOtherWordSize, "EnumRecordOfTheOtherWordSize", ERROR_INVALID_USER_BUFFER, Wine8,
-     OnWine::Same, "", [] { return EnumOfDisplay(0, OtherWordSizeRecord); }},
+        // SetupDiGetDeviceRegistryPropertyA
+        {Id::PropertyDescription, "PropertyDescription", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (!Display.Unusable().empty())
+                 return Unusable(Display.Unusable());
+             PropertyRead R;
+             R.Data = &Display.Member;
+             PropertyResult Got = Read(Display.Handle(), R);
+             ExpectSizeAndType(Got);
+             if (std::memcmp(Got.Buffer.Data(), "Wine Adapter", AdapterSize) != 0)
+                 Got.Out.Faults.push_back("the description is not \"Wine Adapter\"");
+             return Got.Out;
+         }},
+        {Id::PropertyExactFit, "PropertyExactFit", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (!Display.Unusable().empty())
+                 return Unusable(Display.Unusable());
+             PropertyRead R;
+             R.Data = &Display.Member;
+             R.Size = AdapterSize;
+             PropertyResult Got = Read(Display.Handle(), R);
+             ExpectSizeAndType(Got);
+             if (std::memcmp(Got.Buffer.Data(), "Wine Adapter", AdapterSize) != 0)
+                 Got.Out.Faults.push_back("the description is not \"Wine Adapter\"");
+             return Got.Out;
+         }},
+        {Id::PropertyWithoutOutputs, "PropertyWithoutOutputs", ERROR_SUCCESS, DocOptional, OnWine::Same, "",
+         [] {
+             PropertyRead R;
+             R.NullOutputs = true;
+             return ReadWith(R, nullptr);
+         }},
+        {Id::PropertyShortBuffer, "PropertyShortBuffer", ERROR_INSUFFICIENT_BUFFER, Wine8, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (!Display.Unusable().empty())
+                 return Unusable(Display.Unusable());
+             PropertyRead R;
+             R.Data = &Display.Member;
+             R.Size = AdapterSize - 1; // no room for the NUL
+             PropertyResult Got = Read(Display.Handle(), R);
+             ExpectSizeAndType(Got);
+             return Got.Out;
+         }},
+        {Id::PropertySizeOnly, "PropertySizeOnly", ERROR_INSUFFICIENT_BUFFER, DocPropertySize, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (!Display.Unusable().empty())
+                 return Unusable(Display.Unusable());
+             PropertyRead R;
+             R.Data = &Display.Member;
+             R.Size = 0;
+             R.NullBuffer = true;
+             PropertyResult Got = Read(Display.Handle(), R);
+             ExpectSizeAndType(Got);
+             return Got.Out;
+         }},
+        {Id::PropertyNullBufferWithSize, "PropertyNullBufferWithSize", ERROR_INVALID_DATA, Wine8, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (!Display.Unusable().empty())
+                 return Unusable(Display.Unusable());
+             PropertyRead R;
+             R.Data = &Display.Member;
+             R.NullBuffer = true;
+             PropertyResult Got = Read(Display.Handle(), R);
+             if (Got.Required != Poison || Got.Type != Poison)
+                 Got.Out.Faults.push_back("a refused buffer still got a size or type");
+             return Got.Out;
+         }},
+        // The buffer is checked before the property is looked up: an undefined property is not reached.
+        {Id::PropertyNullBufferBeforeProperty, "PropertyNullBufferBeforeProperty", ERROR_INVALID_DATA, Wine8,
+         OnWine::Same, "",
+         [] {
+             PropertyRead R;
+             R.NullBuffer = true;
+             R.Property = FirstUndefinedProperty;
+             return ReadWith(R, nullptr);
+         }},
+        {Id::PropertyUnknown, "PropertyUnknown", InvalidRegProperty, DocPropertyNumber, OnWine::LeavesLastError,
+         WineLeavesError,
+         [] {
+             PropertyRead R;
+             R.Property = FirstUndefinedProperty;
+             return ReadWith(R, nullptr);
+         }},
+        {Id::PropertyFarOutOfRange, "PropertyFarOutOfRange", InvalidRegProperty, DocPropertyNumber,
+         OnWine::LeavesLastError, WineLeavesError,
+         [] {
+             PropertyRead R;
+             R.Property = 0xFFFFFFFF;
+             return ReadWith(R, nullptr);
+         }},
+        {Id::PropertyTheDeviceLacks, "PropertyTheDeviceLacks", ERROR_INVALID_DATA, DocPropertyLacking, OnWine::Same, "",
+         [] {
+             PropertyRead R;
+             R.Property = SPDRP_FRIENDLYNAME;
+             return ReadWith(R, nullptr);
+         }},
+        {Id::PropertyNullHandle, "PropertyNullHandle", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
+         [] { return ReadThrough(nullptr); }},
+        {Id::PropertyInvalidHandleValue, "PropertyInvalidHandleValue", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
+         [] { return ReadThrough(INVALID_HANDLE_VALUE); }},
+        {Id::PropertyNullRecord, "PropertyNullRecord", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
+         [] {
+             DisplaySet Display;
+             if (Display.Handle() == INVALID_HANDLE_VALUE)
+                 return Unusable(Display.Unusable());
+             return Read(Display.Handle(), PropertyRead{}).Out;
+         }},
+        // The record is an input here: a wrong size is a bad parameter, not a buffer the call would fill.
+        {Id::PropertyRecordSizeZero, "PropertyRecordSizeZero", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
+         [] { return ReadWith(PropertyRead{}, [](SP_DEVINFO_DATA& Data) { Data.cbSize = 0; }); }},
+        {Id::PropertyRecordOfTheOtherWordSize, "PropertyRecordOfTheOtherWordSize", ERROR_INVALID_PARAMETER, Wine8,
+         OnWine::Same, "",
+         [] { return ReadWith(PropertyRead{}, [](SP_DEVINFO_DATA& Data) { Data.cbSize = OtherWordSizeRecord; }); }},
+        {Id::PropertyRecordNeverFilled, "PropertyRecordNeverFilled", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
+         [] { return ReadWith(PropertyRead{}, [](SP_DEVINFO_DATA& Data) { Data = Record(); }); }},
 
-    // SetupDiGetDeviceRegistryPropertyA
-    {Id::PropertyDescription, "PropertyDescription", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (!Display.Unusable().empty())
-             return Unusable(Display.Unusable());
-         PropertyRead R;
-         R.Data = &Display.Member;
-         PropertyResult Got = Read(Display.Handle(), R);
-         ExpectSizeAndType(Got);
-         if (std::memcmp(Got.Buffer.Data(), "Wine Adapter", AdapterSize) != 0)
-             Got.Out.Faults.push_back("the description is not \"Wine Adapter\"");
-         return Got.Out;
-     }},
-    {Id::PropertyExactFit, "PropertyExactFit", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (!Display.Unusable().empty())
-             return Unusable(Display.Unusable());
-         PropertyRead R;
-         R.Data = &Display.Member;
-         R.Size = AdapterSize;
-         PropertyResult Got = Read(Display.Handle(), R);
-         ExpectSizeAndType(Got);
-         if (std::memcmp(Got.Buffer.Data(), "Wine Adapter", AdapterSize) != 0)
-             Got.Out.Faults.push_back("the description is not \"Wine Adapter\"");
-         return Got.Out;
-     }},
-    {Id::PropertyWithoutOutputs, "PropertyWithoutOutputs", ERROR_SUCCESS, DocOptional, OnWine::Same, "",
-     [] {
-         PropertyRead R;
-         R.NullOutputs = true;
-         return ReadWith(R, nullptr);
-     }},
-    {Id::PropertyShortBuffer, "PropertyShortBuffer", ERROR_INSUFFICIENT_BUFFER, Wine8, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (!Display.Unusable().empty())
-             return Unusable(Display.Unusable());
-         PropertyRead R;
-         R.Data = &Display.Member;
-         R.Size = AdapterSize - 1;  // no room for the NUL
-         PropertyResult Got = Read(Display.Handle(), R);
-         ExpectSizeAndType(Got);
-         return Got.Out;
-     }},
-    {Id::PropertySizeOnly, "PropertySizeOnly", ERROR_INSUFFICIENT_BUFFER, DocPropertySize, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (!Display.Unusable().empty())
-             return Unusable(Display.Unusable());
-         PropertyRead R;
-         R.Data = &Display.Member;
-         R.Size = 0;
-         R.NullBuffer = true;
-         PropertyResult Got = Read(Display.Handle(), R);
-         ExpectSizeAndType(Got);
-         return Got.Out;
-     }},
-    {Id::PropertyNullBufferWithSize, "PropertyNullBufferWithSize", ERROR_INVALID_DATA, Wine8, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (!Display.Unusable().empty())
-             return Unusable(Display.Unusable());
-         PropertyRead R;
-         R.Data = &Display.Member;
-         R.NullBuffer = true;
-         PropertyResult Got = Read(Display.Handle(), R);
-         if (Got.Required != Poison || Got.Type != Poison)
-             Got.Out.Faults.push_back("a refused buffer still got a size or type");
-         return Got.Out;
-     }},
-    // The buffer is checked before the property is looked up: an undefined property is not reached.
-    {Id::PropertyNullBufferBeforeProperty, "PropertyNullBufferBeforeProperty", ERROR_INVALID_DATA, Wine8,
-     OnWine::Same, "",
-     [] {
-         PropertyRead R;
-         R.NullBuffer = true;
-         R.Property = FirstUndefinedProperty;
-         return ReadWith(R, nullptr);
-     }},
-    {Id::PropertyUnknown, "PropertyUnknown", InvalidRegProperty, DocPropertyNumber, OnWine::LeavesLastError,
-     WineLeavesError,
-     [] {
-         PropertyRead R;
-         R.Property = FirstUndefinedProperty;
-         return ReadWith(R, nullptr);
-     }},
-    {Id::PropertyFarOutOfRange, "PropertyFarOutOfRange", InvalidRegProperty, DocPropertyNumber,
-     OnWine::LeavesLastError, WineLeavesError,
-     [] {
-         PropertyRead R;
-         R.Property = 0xFFFFFFFF;
-         return ReadWith(R, nullptr);
-     }},
-    {Id::PropertyTheDeviceLacks, "PropertyTheDeviceLacks", ERROR_INVALID_DATA, DocPropertyLacking, OnWine::Same, "",
-     [] {
-         PropertyRead R;
-         R.Property = SPDRP_FRIENDLYNAME;
-         return ReadWith(R, nullptr);
-     }},
-    {Id::PropertyNullHandle, "PropertyNullHandle", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
-     [] { return ReadThrough(nullptr); }},
-    {Id::PropertyInvalidHandleValue, "PropertyInvalidHandleValue", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
-     [] { return ReadThrough(INVALID_HANDLE_VALUE); }},
-    {Id::PropertyNullRecord, "PropertyNullRecord", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
-     [] {
-         DisplaySet Display;
-         if (Display.Handle() == INVALID_HANDLE_VALUE)
-             return Unusable(Display.Unusable());
-         return Read(Display.Handle(), PropertyRead{}).Out;
-     }},
-    // The record is an input here: a wrong size is a bad parameter, not a buffer the call would fill.
-    {Id::PropertyRecordSizeZero, "PropertyRecordSizeZero", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
-     [] { return ReadWith(PropertyRead{}, [](SP_DEVINFO_DATA& Data) { Data.cbSize = 0; }); }},
-    {Id::PropertyRecordOfTheOtherWordSize, "PropertyRecordOfTheOtherWordSize", ERROR_INVALID_PARAMETER, Wine8,
-     OnWine::Same, "",
-     [] { return ReadWith(PropertyRead{}, [](SP_DEVINFO_DATA& Data) { Data.cbSize = OtherWordSizeRecord; }); }},
-    {Id::PropertyRecordNeverFilled, "PropertyRecordNeverFilled", ERROR_INVALID_PARAMETER, Wine8, OnWine::Same, "",
-     [] { return ReadWith(PropertyRead{}, [](SP_DEVINFO_DATA& Data) { Data = Record(); }); }},
-
-    // SetupDiDestroyDeviceInfoList
-    {Id::DestroyLive, "DestroyLive", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
-     [] {
-         HDEVINFO Set = SetupDiGetClassDevsA(&DisplayGuid, nullptr, nullptr, DIGCF_PRESENT);
-         if (Set == INVALID_HANDLE_VALUE)
-             return Unusable("no set of the Display class");
-         return Destroy(Set);
-     }},
-    {Id::DestroyNullHandle, "DestroyNullHandle", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
-     [] { return Destroy(nullptr); }},
-    {Id::DestroyInvalidHandleValue, "DestroyInvalidHandleValue", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
-     [] { return Destroy(INVALID_HANDLE_VALUE); }},
-    {Id::DestroyTwice, "DestroyTwice", ERROR_INVALID_HANDLE, Ours, OnWine::NotRun, WineStalePointer,
-     [] { return Destroy(DestroyedSet()); }},
+        // SetupDiDestroyDeviceInfoList
+        {Id::DestroyLive, "DestroyLive", ERROR_SUCCESS, DocSuccess, OnWine::Same, "",
+         [] {
+             HDEVINFO Set = SetupDiGetClassDevsA(&DisplayGuid, nullptr, nullptr, DIGCF_PRESENT);
+             if (Set == INVALID_HANDLE_VALUE)
+                 return Unusable("no set of the Display class");
+             return Destroy(Set);
+         }},
+        {Id::DestroyNullHandle, "DestroyNullHandle", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
+         [] { return Destroy(nullptr); }},
+        {Id::DestroyInvalidHandleValue, "DestroyInvalidHandleValue", ERROR_INVALID_HANDLE, Wine8, OnWine::Same, "",
+         [] { return Destroy(INVALID_HANDLE_VALUE); }},
+        {Id::DestroyTwice, "DestroyTwice", ERROR_INVALID_HANDLE, Ours, OnWine::NotRun, WineStalePointer,
+         [] { return Destroy(DestroyedSet()); }},
     };
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<Case>& Cases()
 {
@@ -562,4 +560,4 @@ const Case& Find(Id Which)
     throw std::logic_error("no setup API case for that id");
 }
 
-}  // namespace setupapi_cases
+} // namespace setupapi_cases

@@ -56,9 +56,9 @@ enum class Id {
 
 // How Wine's answer may differ from the documented one.
 enum class OnWine {
-    Same,                 // Wine answers as the case says
-    LeavesLastError,      // Wine fails as it should but leaves the last error as it was
-    NotRun,               // the case would make Wine read through a pointer it was never given
+    Same,            // Wine answers as the case says
+    LeavesLastError, // Wine fails as it should but leaves the last error as it was
+    NotRun,          // the case would make Wine read through a pointer it was never given
 };
 
 // What one call did: its result, the last error right after it, and what it wrote where it must not
@@ -94,4 +94,4 @@ inline DWORD Code(Id Which)
 // The first property number the platform does not define (SPDRP_MAXIMUM_PROPERTY).
 constexpr DWORD FirstUndefinedProperty = 0x25;
 
-}  // namespace setupapi_cases
+} // namespace setupapi_cases

@@ -15,7 +15,7 @@ void PrintTo(const Case& C, std::ostream* Out)
     *Out << C.Name;
 }
 
-}  // namespace setupapi_cases
+} // namespace setupapi_cases
 
 namespace {
 
@@ -71,4 +71,4 @@ TEST(SetupApiTable, EveryIdHasOneCase)
     EXPECT_EQ(Seen.size(), static_cast<std::size_t>(setupapi_cases::Id::DestroyTwice) + 1);
 }
 
-}  // namespace
+} // namespace

@@ -14,4 +14,4 @@ void Enter() {}
 
 void Leave() {}
 
-}  // namespace wine_world
+} // namespace wine_world

@@ -25,4 +25,4 @@ bool OnWine();
 void Enter();
 void Leave();
 
-}  // namespace wine_world
+} // namespace wine_world

@@ -31,8 +31,8 @@ namespace {
 
 const char* const EndOfSet = "SetupDiEnumDeviceInfo:No more data is available.\r\n";
 const char* const TooLong = "SetupDiGetDeviceRegistryProperty:The data area passed to a system call is too small.\r\n";
-constexpr std::size_t ListingBuffer = 601;  // Button1Click's description buffer, NUL included
-constexpr std::size_t AttributeLimit = 4096;  // the most the catalog reads of one attribute
+constexpr std::size_t ListingBuffer = 601;   // Button1Click's description buffer, NUL included
+constexpr std::size_t AttributeLimit = 4096; // the most the catalog reads of one attribute
 
 [[noreturn]] void Broken(const std::string& What)
 {
@@ -66,7 +66,7 @@ std::string Vpd89(const std::string& Model)
     std::string Page(60 + 512, '\0');
     Page[1] = '\x89';
     Page[2] = '\x02';
-    Page[3] = '\x38';  // 572 - 4
+    Page[3] = '\x38'; // 572 - 4
     Page[56] = '\xec';
     std::string Field = Model;
     Field.resize(40, ' ');
@@ -87,7 +87,7 @@ struct Attribute {
 struct Node {
     std::string Path;
     const char* Subsystem;
-    const char* Listing;  // "bus/pci/devices", "class/input"
+    const char* Listing; // "bus/pci/devices", "class/input"
     std::vector<Attribute> Attributes;
 };
 
@@ -101,56 +101,133 @@ const std::string Scsi = Sata + "/ata1/host0/target0:0:0/0:0:0:0";
 const std::string Acpi = "devices/LNXSYSTM:00/LNXSYBUS:00";
 
 const std::vector<Node> Machine = {
-    {Xhci, "pci", "bus/pci/devices",
-     {{"uevent", "DRIVER=xhci_hcd\nPCI_CLASS=C0330\n"}, {"class", "0x0c0330"}, {"modalias", "pci:v00008086d0000A36Dsv00001028sd00000869bc0Csc03i30"}}},
-    {Xhci + "/usb1", "usb", "bus/usb/devices",
-     {{"uevent", "DEVTYPE=usb_device\nDRIVER=usb\n"}, {"idVendor", "1d6b"}, {"idProduct", "0002"},
-      {"product", "xHCI Host Controller"}, {"bDeviceClass", "09"}}},
-    {Mouse, "usb", "bus/usb/devices",
-     {{"uevent", "DEVTYPE=usb_device\nDRIVER=usb\n"}, {"idVendor", "046d"}, {"idProduct", "c077"},
-      {"product", "USB Optical Mouse"}, {"manufacturer", "Logitech"}, {"bDeviceClass", "00"}}},
-    {Mouse + "/1-1:1.0", "usb", "bus/usb/devices",
-     {{"uevent", "DEVTYPE=usb_interface\n"}, {"bInterfaceClass", "03"}, {"bInterfaceSubClass", "01"},
+    {Xhci,
+     "pci",
+     "bus/pci/devices",
+     {{"uevent", "DRIVER=xhci_hcd\nPCI_CLASS=C0330\n"},
+      {"class", "0x0c0330"},
+      {"modalias", "pci:v00008086d0000A36Dsv00001028sd00000869bc0Csc03i30"}}},
+    {Xhci + "/usb1",
+     "usb",
+     "bus/usb/devices",
+     {{"uevent", "DEVTYPE=usb_device\nDRIVER=usb\n"},
+      {"idVendor", "1d6b"},
+      {"idProduct", "0002"},
+      {"product", "xHCI Host Controller"},
+      {"bDeviceClass", "09"}}},
+    {Mouse,
+     "usb",
+     "bus/usb/devices",
+     {{"uevent", "DEVTYPE=usb_device\nDRIVER=usb\n"},
+      {"idVendor", "046d"},
+      {"idProduct", "c077"},
+      {"product", "USB Optical Mouse"},
+      {"manufacturer", "Logitech"},
+      {"bDeviceClass", "00"}}},
+    {Mouse + "/1-1:1.0",
+     "usb",
+     "bus/usb/devices",
+     {{"uevent", "DEVTYPE=usb_interface\n"},
+      {"bInterfaceClass", "03"},
+      {"bInterfaceSubClass", "01"},
       {"modalias", "usb:v046DpC077d7200dc00dsc00dp00ic03isc01ip02in00"}}},
-    {Hid, "hid", "bus/hid/devices",
+    {Hid,
+     "hid",
+     "bus/hid/devices",
      {{"uevent", "DRIVER=hid-generic\nHID_ID=0003:0000046D:0000C077\nHID_NAME=Logitech Logitech USB Optical Mouse\n"}}},
-    {Hid + "/input/input5", "input", "class/input",
+    {Hid + "/input/input5",
+     "input",
+     "class/input",
      {{"uevent", "PRODUCT=3/46d/c077/111\nNAME=\"Logitech USB Optical Mouse\"\nEV=17\nKEY=70000 0 0 0 0\nREL=903\n"},
-      {"name", "Logitech USB Optical Mouse"}, {"capabilities/ev", "17"}, {"capabilities/key", "70000 0 0 0 0"},
+      {"name", "Logitech USB Optical Mouse"},
+      {"capabilities/ev", "17"},
+      {"capabilities/key", "70000 0 0 0 0"},
       {"capabilities/rel", "903"}}},
-    {Acpi + "/PNP0C0C:00/input/input2", "input", "class/input",
-     {{"uevent", "EV=3\nKEY=10000000000000 0\n"}, {"name", "Power Button"}, {"capabilities/ev", "3"},
+    {Acpi + "/PNP0C0C:00/input/input2",
+     "input",
+     "class/input",
+     {{"uevent", "EV=3\nKEY=10000000000000 0\n"},
+      {"name", "Power Button"},
+      {"capabilities/ev", "3"},
       {"capabilities/key", "10000000000000 0"}}},
-    {Gpu, "pci", "bus/pci/devices",
-     {{"uevent", "DRIVER=i915\n"}, {"class", "0x030000"}, {"modalias", "pci:v00008086d00005916sv00001028sd00000869bc03sc00i00"}}},
-    {Gpu + "/drm/card0/card0-HDMI-A-1", "drm", "class/drm",
+    {Gpu,
+     "pci",
+     "bus/pci/devices",
+     {{"uevent", "DRIVER=i915\n"},
+      {"class", "0x030000"},
+      {"modalias", "pci:v00008086d00005916sv00001028sd00000869bc03sc00i00"}}},
+    {Gpu + "/drm/card0/card0-HDMI-A-1",
+     "drm",
+     "class/drm",
      {{"uevent", ""}, {"status", "connected"}, {"edid", Edid("DELL U2415")}}},
-    {Sata, "pci", "bus/pci/devices",
-     {{"uevent", "DRIVER=ahci\n"}, {"class", "0x010601"}, {"modalias", "pci:v00008086d00009D03sv00001028sd00000869bc01sc06i01"}}},
-    {Scsi, "scsi", "bus/scsi/devices",
-     {{"uevent", "DEVTYPE=scsi_device\nDRIVER=sd\n"}, {"vendor", "ATA     "}, {"model", "Samsung SSD 860 "},
-      {"type", "0"}, {"vpd_pg83", Vpd83("Samsung SSD 860 EVO 500GB")}, {"vpd_pg89", Vpd89("Samsung SSD 860 EVO 500GB")}}},
-    {Scsi + "/block/sda", "block", "class/block",
-     {{"uevent", "MAJOR=8\nMINOR=0\nDEVNAME=sda\nDEVTYPE=disk\n"}, {"dev", "8:0"}, {"size", "976773168"}, {"removable", "0"}}},
-    {Scsi + "/block/sda/sda1", "block", "class/block",
-     {{"uevent", "MAJOR=8\nMINOR=1\nDEVNAME=sda1\nDEVTYPE=partition\n"}, {"dev", "8:1"}, {"size", "1000"}, {"partition", "1"}}},
-    {Pci + "/0000:00:1f.6", "pci", "bus/pci/devices",
-     {{"uevent", "DRIVER=e1000e\n"}, {"class", "0x020000"}, {"modalias", "pci:v00008086d000015D7sv00001028sd00000869bc02sc00i00"}}},
+    {Sata,
+     "pci",
+     "bus/pci/devices",
+     {{"uevent", "DRIVER=ahci\n"},
+      {"class", "0x010601"},
+      {"modalias", "pci:v00008086d00009D03sv00001028sd00000869bc01sc06i01"}}},
+    {Scsi,
+     "scsi",
+     "bus/scsi/devices",
+     {{"uevent", "DEVTYPE=scsi_device\nDRIVER=sd\n"},
+      {"vendor", "ATA     "},
+      {"model", "Samsung SSD 860 "},
+      {"type", "0"},
+      {"vpd_pg83", Vpd83("Samsung SSD 860 EVO 500GB")},
+      {"vpd_pg89", Vpd89("Samsung SSD 860 EVO 500GB")}}},
+    {Scsi + "/block/sda",
+     "block",
+     "class/block",
+     {{"uevent", "MAJOR=8\nMINOR=0\nDEVNAME=sda\nDEVTYPE=disk\n"},
+      {"dev", "8:0"},
+      {"size", "976773168"},
+      {"removable", "0"}}},
+    {Scsi + "/block/sda/sda1",
+     "block",
+     "class/block",
+     {{"uevent", "MAJOR=8\nMINOR=1\nDEVNAME=sda1\nDEVTYPE=partition\n"},
+      {"dev", "8:1"},
+      {"size", "1000"},
+      {"partition", "1"}}},
+    {Pci + "/0000:00:1f.6",
+     "pci",
+     "bus/pci/devices",
+     {{"uevent", "DRIVER=e1000e\n"},
+      {"class", "0x020000"},
+      {"modalias", "pci:v00008086d000015D7sv00001028sd00000869bc02sc00i00"}}},
     {Pci + "/0000:00:1f.6/net/eno1", "net", "class/net", {{"uevent", "INTERFACE=eno1\nIFINDEX=2\n"}, {"type", "1"}}},
-    {Pci + "/0000:00:1f.3", "pci", "bus/pci/devices",
-     {{"uevent", "DRIVER=snd_hda_intel\n"}, {"class", "0x040300"}, {"modalias", "pci:v00008086d00009D71sv00001028sd00000869bc04sc03i00"}}},
+    {Pci + "/0000:00:1f.3",
+     "pci",
+     "bus/pci/devices",
+     {{"uevent", "DRIVER=snd_hda_intel\n"},
+      {"class", "0x040300"},
+      {"modalias", "pci:v00008086d00009D71sv00001028sd00000869bc04sc03i00"}}},
     {Pci + "/0000:00:1f.3/sound/card0", "sound", "class/sound", {{"uevent", ""}, {"id", "PCH"}}},
-    {Pci + "/0000:00:1f.3/sound/card0/pcmC0D0p", "sound", "class/sound", {{"uevent", ""}, {"id", "ALC3246 Analog"}, {"pcm_class", "generic"}}},
+    {Pci + "/0000:00:1f.3/sound/card0/pcmC0D0p",
+     "sound",
+     "class/sound",
+     {{"uevent", ""}, {"id", "ALC3246 Analog"}, {"pcm_class", "generic"}}},
     {"devices/system/cpu/cpu0", "cpu", "bus/cpu/devices", {{"uevent", ""}}},
     {"devices/system/cpu/cpu1", "cpu", "bus/cpu/devices", {{"uevent", ""}}},
-    {"devices/virtual/dmi/id", "dmi", "class/dmi", {{"uevent", ""}, {"sys_vendor", "LENOVO"}, {"product_name", "20L5000UUS"}}},
+    {"devices/virtual/dmi/id",
+     "dmi",
+     "class/dmi",
+     {{"uevent", ""}, {"sys_vendor", "LENOVO"}, {"product_name", "20L5000UUS"}}},
     {Acpi + "/PNP0C0C:00", "acpi", "bus/acpi/devices", {{"uevent", ""}, {"path", "\\_SB_.PWRB"}}},
-    {Acpi + "/PNP0C0A:00/power_supply/BAT0", "power_supply", "class/power_supply",
+    {Acpi + "/PNP0C0A:00/power_supply/BAT0",
+     "power_supply",
+     "class/power_supply",
      {{"uevent", "POWER_SUPPLY_NAME=BAT0\n"}, {"type", "Battery"}, {"model_name", "01AV430"}}},
-    {"devices/pnp0/00:04/tty/ttyS0", "tty", "class/tty", {{"uevent", "MAJOR=4\nMINOR=64\nDEVNAME=ttyS0\n"}, {"type", "4"}}},
+    {"devices/pnp0/00:04/tty/ttyS0",
+     "tty",
+     "class/tty",
+     {{"uevent", "MAJOR=4\nMINOR=64\nDEVNAME=ttyS0\n"}, {"type", "4"}}},
     {"devices/pnp0/00:04", "pnp", "bus/pnp/devices", {{"uevent", ""}}},
     {Xhci + "/usb1/1-2/1-2:1.0/bluetooth/hci0", "bluetooth", "class/bluetooth", {{"uevent", "DEVTYPE=host\n"}}},
-    {Xhci + "/usb1/1-2/1-2:1.0/video4linux/video0", "video4linux", "class/video4linux", {{"uevent", ""}, {"name", "Integrated Webcam"}, {"index", "0"}}},
+    {Xhci + "/usb1/1-2/1-2:1.0/video4linux/video0",
+     "video4linux",
+     "class/video4linux",
+     {{"uevent", ""}, {"name", "Integrated Webcam"}, {"index", "0"}}},
     {Acpi + "/MSFT0101:00/tpm/tpm0", "tpm", "class/tpm", {{"uevent", ""}, {"tpm_version_major", "2"}}},
 };
 
@@ -159,7 +236,7 @@ enum Extra { CpuInfo, MountInfo, HwdbModel, HwdbOther, Extras };
 
 // Everything the input can set, in one list: the attributes of the machine, then the extras.
 struct Slots {
-    std::vector<std::pair<std::size_t, std::size_t>> Attributes;  // node, attribute
+    std::vector<std::pair<std::size_t, std::size_t>> Attributes; // node, attribute
     Slots()
     {
         for (std::size_t N = 0; N < Machine.size(); ++N)
@@ -170,7 +247,7 @@ struct Slots {
 };
 
 struct Contents {
-    std::vector<std::vector<std::string>> Attributes;  // by node, by attribute
+    std::vector<std::vector<std::string>> Attributes; // by node, by attribute
     std::string Extra[Extras] = {
         "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\n\n"
         "processor\t: 1\nmodel name\t: Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz\n",
@@ -178,7 +255,7 @@ struct Contents {
         "Sunrise Point-LP USB 3.0 xHCI Controller",
         "SATA controller",
     };
-    std::size_t Longest = 0;  // of everything above
+    std::size_t Longest = 0; // of everything above
 };
 
 // The input: records cut at each 0x1E byte, each a slot number (its first byte) and that slot's content.
@@ -262,7 +339,7 @@ std::string GuidLine(const GUID& Guid)
 // ends (libFuzzer leaves without running exit handlers).
 const fs::path ProcDir = "/sys/classdevs-proc";
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
@@ -303,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // A description is one attribute, or two joined by a space, or a hwdb answer, or the class's own
     // generic name (short): never more than that.
     const std::size_t Bound = 2 * std::min(std::max(C.Longest, std::size_t{64}), AttributeLimit) + 1;
-    std::vector<std::pair<std::size_t, std::string>> Described;  // class, key
+    std::vector<std::pair<std::size_t, std::string>> Described; // class, key
     std::vector<std::vector<std::string>> Texts(Classes.size());
     for (std::size_t I = 0; I < Classes.size(); ++I) {
         const winapi::SetupClassName& Class = Classes[I];

@@ -116,7 +116,7 @@ void FuzzLinkTarget(std::string_view In)
     const std::string Dir = !In.empty() && (In[0] & 1) ? "/sys/bus/usb/devices" : "/sys/class/net";
     const std::string_view To = In.empty() ? In : In.substr(1);
     if (To.empty() || To.find('\0') != std::string_view::npos)
-        return;  // readlink never gives an empty target or one with a NUL in it
+        return; // readlink never gives an empty target or one with a NUL in it
     const std::filesystem::path Target{std::string(To)};
     const std::string Normal =
         (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
@@ -175,8 +175,8 @@ void FuzzBitmap(std::string_view In)
     }
     constexpr unsigned WordBits = sizeof(unsigned long) * 8;
     for (unsigned Bit = 0; Bit < Words * WordBits; ++Bit)
-        Check(parse::BitmapHas(Printed, Bit) == (((Word[Bit / WordBits] >> (Bit % WordBits)) & 1) != 0),
-              "BitmapHas", "read a bit other than the one printed");
+        Check(parse::BitmapHas(Printed, Bit) == (((Word[Bit / WordBits] >> (Bit % WordBits)) & 1) != 0), "BitmapHas",
+              "read a bit other than the one printed");
 }
 
 void FuzzUevent(std::string_view In)
@@ -210,7 +210,7 @@ void FuzzUevent(std::string_view In)
 void FuzzEdid(std::string_view In, bool WithHeader)
 {
     std::string Edid(In);
-    if (WithHeader)  // a valid header, so that mutation works on the descriptors
+    if (WithHeader) // a valid header, so that mutation works on the descriptors
         Edid.insert(0, std::string("\x00\xff\xff\xff\xff\xff\xff\x00", 8));
     const std::string Name = parse::EdidMonitorName(Edid);
     Check(Name.size() <= 13, "EdidMonitorName", "gave a name longer than a descriptor holds");
@@ -223,7 +223,7 @@ void FuzzVpd(std::string_view In, bool Page89)
 {
     std::string Page(In);
     if (Page.size() >= 2)
-        Page[1] = Page89 ? '\x89' : '\x83';  // the right page code, so that mutation works on the rest
+        Page[1] = Page89 ? '\x89' : '\x83'; // the right page code, so that mutation works on the rest
     const std::string Model = Page89 ? parse::VpdAtaIdentifyModel(Page) : parse::VpdT10AtaModel(Page);
     const char* Parser = Page89 ? "VpdAtaIdentifyModel" : "VpdT10AtaModel";
     Check(Model.size() <= 40, Parser, "gave a model longer than the 40-character field");
@@ -239,10 +239,11 @@ void FuzzJoins(std::string_view In)
     Check(Joined.size() <= Maker.size() + Model.size() + 1, "JoinMakerAndModel", "grew past its parts");
     Check(Joined.compare(0, Maker.size(), Maker) == 0 || Maker.empty(), "JoinMakerAndModel",
           "does not begin with the maker");
-    Check(Model.empty() || (Joined.size() >= Model.size() &&
-                               Joined.compare(Joined.size() - Model.size(), Model.size(), Model) == 0),
+    Check(Model.empty() ||
+              (Joined.size() >= Model.size() && Joined.compare(Joined.size() - Model.size(), Model.size(), Model) == 0),
           "JoinMakerAndModel", "does not end with the model");
-    Check(parse::JoinMakerAndModel(Maker, Joined) == Joined, "JoinMakerAndModel", "names the maker twice when joined again");
+    Check(parse::JoinMakerAndModel(Maker, Joined) == Joined, "JoinMakerAndModel",
+          "names the maker twice when joined again");
 
     const std::string Single = parse::WithoutRepeatedMaker(In);
     Check(Single.size() <= In.size() && In.compare(In.size() - Single.size(), Single.size(), Single) == 0,
@@ -270,7 +271,8 @@ void FuzzNames(std::string_view In)
     }
     const auto [Name, Prefix] = TwoParts(In);
     if (parse::IsNumbered(Name, Prefix))
-        Check(Name.size() > Prefix.size() && Name.find_first_not_of("0123456789", Prefix.size()) == std::string_view::npos,
+        Check(Name.size() > Prefix.size() &&
+                  Name.find_first_not_of("0123456789", Prefix.size()) == std::string_view::npos,
               "IsNumbered", "took a name that is not the prefix and digits");
     Check(parse::IsNumbered(std::string(Prefix) + std::to_string(In.size()), Prefix), "IsNumbered",
           "missed the prefix followed by digits");
@@ -291,7 +293,8 @@ void FuzzCpuInfo(std::string_view In)
     std::string Name = parse::Trim(In);
     Name.erase(std::remove_if(Name.begin(), Name.end(), [](char C) { return C == '\n' || C == '\0'; }), Name.end());
     Name = parse::Trim(Name);
-    const std::string Text = "processor\t: 0\nmodel name\t: First\n\nprocessor\t: 7\nvendor_id\t: x\nmodel name\t: " + Name + "\n";
+    const std::string Text =
+        "processor\t: 0\nmodel name\t: First\n\nprocessor\t: 7\nvendor_id\t: x\nmodel name\t: " + Name + "\n";
     const auto Written = proc::CpuModels(Text);
     Check(Written.count(0) == 1 && Written.at(0) == "First", "CpuModels", "lost the first processor");
     Check(Name.empty() ? Written.count(7) == 0 : Written.count(7) == 1 && Written.at(7) == Name, "CpuModels",
@@ -310,7 +313,7 @@ void FuzzMountInfo(std::string_view In)
               "MountedDevices", "gave a field that is not the third of a line");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
@@ -318,21 +321,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         return 0;
     const std::string_view In(reinterpret_cast<const char*>(Data) + 1, Size - 1);
     switch (Data[0] % 15) {
-    case 0: FuzzTrim(In); break;
-    case 1: FuzzHex(In); break;
-    case 2: FuzzDecimal(In); break;
-    case 3: FuzzBitmap(In); break;
-    case 4: FuzzUevent(In); break;
-    case 5: FuzzEdid(In, false); break;
-    case 6: FuzzEdid(In, true); break;
-    case 7: FuzzVpd(In, false); break;
-    case 8: FuzzVpd(In, true); break;
-    case 9: FuzzJoins(In); break;
-    case 10: FuzzNames(In); break;
-    case 11: FuzzCpuInfo(In); break;
-    case 12: FuzzMountInfo(In); break;
-    case 13: FuzzLinkTarget(In); break;
-    case 14: FuzzUsbUevent(In); break;
+    case 0:
+        FuzzTrim(In);
+        break;
+    case 1:
+        FuzzHex(In);
+        break;
+    case 2:
+        FuzzDecimal(In);
+        break;
+    case 3:
+        FuzzBitmap(In);
+        break;
+    case 4:
+        FuzzUevent(In);
+        break;
+    case 5:
+        FuzzEdid(In, false);
+        break;
+    case 6:
+        FuzzEdid(In, true);
+        break;
+    case 7:
+        FuzzVpd(In, false);
+        break;
+    case 8:
+        FuzzVpd(In, true);
+        break;
+    case 9:
+        FuzzJoins(In);
+        break;
+    case 10:
+        FuzzNames(In);
+        break;
+    case 11:
+        FuzzCpuInfo(In);
+        break;
+    case 12:
+        FuzzMountInfo(In);
+        break;
+    case 13:
+        FuzzLinkTarget(In);
+        break;
+    case 14:
+        FuzzUsbUevent(In);
+        break;
     }
     return 0;
 }

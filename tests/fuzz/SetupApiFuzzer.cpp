@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
+using setupapi_cases::Code;
+using setupapi_cases::Id;
 using testing_catalog::SameGuid;
 using testing_catalog::TestCatalog;
 using testing_catalog::TestDevice;
-using setupapi_cases::Code;
-using setupapi_cases::Id;
 
 namespace {
 
-constexpr DWORD Unset = 0xDEADBEEF;  // the last error before each call: a call must always set its own
+constexpr DWORD Unset = 0xDEADBEEF; // the last error before each call: a call must always set its own
 constexpr std::size_t Guard = 16;
 constexpr std::uint8_t GuardByte = 0xA5;
 
@@ -65,18 +65,20 @@ const ModelClass Classes[] = {
     {"Twin", {0x0000000A, 0x00B0, 0x000C, {0, 1, 2, 3, 4, 5, 6, 0xFF}}},
     {"tWIN", {0x0000000B, 0x00B0, 0x000C, {0, 1, 2, 3, 4, 5, 6, 0xFF}}},
     {"Empty", {0xE0E0E0E0, 0x0E0E, 0xE0E0, {0, 0, 0, 0, 0, 0, 0, 1}}},
-    {"\xC3\x9C" "ber", {0x00C39C00, 0x0001, 0x0002, {9, 8, 7, 6, 5, 4, 3, 2}}},
+    {"\xC3\x9C"
+     "ber",
+     {0x00C39C00, 0x0001, 0x0002, {9, 8, 7, 6, 5, 4, 3, 2}}},
 };
 
 struct ModelDevice {
-    std::size_t Class;  // index into Classes
+    std::size_t Class; // index into Classes
     TestDevice Device;
     bool Present = true;
 };
 
 struct ModelSet {
     GUID Guid;
-    std::vector<std::size_t> Devices;  // indexes into the device model, as present when the set was made
+    std::vector<std::size_t> Devices; // indexes into the device model, as present when the set was made
 };
 
 struct Record {
@@ -106,7 +108,7 @@ public:
         for (const ModelClass& Class : Classes)
             FCatalog->AddClass(Class.Name, Class.Guid);
         AddDevice(0, {"usb-0", "USB Root Hub"});
-        AddDevice(0, {"usb-1", std::string(700, 'L')});  // longer than the listing's buffer
+        AddDevice(0, {"usb-1", std::string(700, 'L')}); // longer than the listing's buffer
         AddDevice(0, {"usb-2", ""});
         AddDevice(0, {"usb-3", "broken", ERROR_NOT_ENOUGH_MEMORY});
         AddDevice(1, {"net-0", "Ethernet \xE2\x80\x94 eth0"});
@@ -120,12 +122,25 @@ public:
     {
         while (FIn.remaining_bytes() > 0) {
             switch (FIn.ConsumeIntegralInRange<int>(0, 6)) {
-            case 0: ClassGuidsFromName(); break;
-            case 1: GetClassDevs(); break;
-            case 2: case 3: EnumDeviceInfo(); break;
-            case 4: GetProperty(); break;
-            case 5: Destroy(ChooseHandle()); break;
-            case 6: RemoveDevice(); break;
+            case 0:
+                ClassGuidsFromName();
+                break;
+            case 1:
+                GetClassDevs();
+                break;
+            case 2:
+            case 3:
+                EnumDeviceInfo();
+                break;
+            case 4:
+                GetProperty();
+                break;
+            case 5:
+                Destroy(ChooseHandle());
+                break;
+            case 6:
+                RemoveDevice();
+                break;
             }
         }
         // Every set still held is handed back, and then none is live: destroying any again fails.
@@ -201,7 +216,7 @@ private:
 
         GuardedBuffer List(ListSize * sizeof(GUID));
         GuardedBuffer Required(sizeof(DWORD));
-        const std::string Typed = Name.c_str();  // what the call sees of a name with a NUL inside
+        const std::string Typed = Name.c_str(); // what the call sees of a name with a NUL inside
         std::vector<GUID> Matches;
         for (const ModelClass& Class : Classes)
             if (AsciiSameName(Typed, Class.Name))
@@ -209,8 +224,7 @@ private:
 
         SetLastError(Unset);
         const BOOL Ok = SetupDiClassGuidsFromNameA(NullName ? nullptr : Name.c_str(),
-                                                   NullList ? nullptr : reinterpret_cast<LPGUID>(List.Data()),
-                                                   ListSize,
+                                                   NullList ? nullptr : reinterpret_cast<LPGUID>(List.Data()), ListSize,
                                                    NullRequired ? nullptr : reinterpret_cast<PDWORD>(Required.Data()));
         const char* Call = "SetupDiClassGuidsFromNameA";
         List.CheckGuards(Call);
@@ -250,17 +264,22 @@ private:
         const bool WithEnumerator = FIn.ConsumeIntegralInRange<int>(0, 7) == 0;
         DWORD Flags = DIGCF_PRESENT;
         switch (FIn.ConsumeIntegralInRange<int>(0, 5)) {
-        case 0: Flags = 0; break;
-        case 1: Flags = FIn.ConsumeIntegral<DWORD>(); break;
-        default: break;
+        case 0:
+            Flags = 0;
+            break;
+        case 1:
+            Flags = FIn.ConsumeIntegral<DWORD>();
+            break;
+        default:
+            break;
         }
         if (FIn.ConsumeIntegralInRange<int>(0, 15) == 0)
             FFailDevices = FFailDevices == ERROR_SUCCESS ? ERROR_NOT_ENOUGH_MEMORY : ERROR_SUCCESS;
         FCatalog->FailPresentDevices(FFailDevices);
 
         SetLastError(Unset);
-        const HDEVINFO Handle = SetupDiGetClassDevsA(NullGuid ? nullptr : &Guid, WithEnumerator ? "PCI" : nullptr,
-                                                     nullptr, Flags);
+        const HDEVINFO Handle =
+            SetupDiGetClassDevsA(NullGuid ? nullptr : &Guid, WithEnumerator ? "PCI" : nullptr, nullptr, Flags);
         const char* Call = "SetupDiGetClassDevsA";
         std::set<DWORD> Allowed;
         // winapi/'s own refusals: flags beyond DIGCF_PRESENT and an enumerator are not carried out.
@@ -295,18 +314,27 @@ private:
         const bool NullData = FIn.ConsumeIntegralInRange<int>(0, 15) == 0;
         DWORD Size = sizeof(SP_DEVINFO_DATA);
         switch (FIn.ConsumeIntegralInRange<int>(0, 7)) {
-        case 0: Size = 0; break;
-        case 1: Size = sizeof(SP_DEVINFO_DATA) - 1; break;
-        case 2: Size = 28; break;  // the 32-bit record's size
-        case 3: Size = FIn.ConsumeIntegral<DWORD>(); break;
-        default: break;
+        case 0:
+            Size = 0;
+            break;
+        case 1:
+            Size = sizeof(SP_DEVINFO_DATA) - 1;
+            break;
+        case 2:
+            Size = 28;
+            break; // the 32-bit record's size
+        case 3:
+            Size = FIn.ConsumeIntegral<DWORD>();
+            break;
+        default:
+            break;
         }
         GuardedBuffer Data(sizeof(SP_DEVINFO_DATA));
         std::memcpy(Data.Data(), &Size, sizeof Size);
 
         SetLastError(Unset);
-        const BOOL Ok = SetupDiEnumDeviceInfo(Handle, Index,
-                                              NullData ? nullptr : reinterpret_cast<PSP_DEVINFO_DATA>(Data.Data()));
+        const BOOL Ok =
+            SetupDiEnumDeviceInfo(Handle, Index, NullData ? nullptr : reinterpret_cast<PSP_DEVINFO_DATA>(Data.Data()));
         const char* Call = "SetupDiEnumDeviceInfo";
         Data.CheckGuards(Call);
         const bool Live = FLive.count(Handle) != 0;
@@ -398,7 +426,8 @@ private:
                 bool Known = false;
                 for (std::size_t Device : FSets[Handle].Devices) {
                     const std::string& Text = FDevices[Device].Device.Description;
-                    Known = Known || (Text.size() + 1 <= Size && std::memcmp(Buffer.Data(), Text.c_str(), Text.size() + 1) == 0);
+                    Known = Known ||
+                            (Text.size() + 1 <= Size && std::memcmp(Buffer.Data(), Text.c_str(), Text.size() + 1) == 0);
                 }
                 if (!Known)
                     Broken(Call, "gave a text that is no description of the set's devices");
@@ -416,7 +445,7 @@ private:
             Allowed.insert(Code(Id::PropertyNullBufferWithSize));
         else if (Property != SPDRP_DEVICEDESC)
             Allowed.insert(Property < setupapi_cases::FirstUndefinedProperty ? Code(Id::PropertyTheDeviceLacks)
-                                                                              : Code(Id::PropertyUnknown));
+                                                                             : Code(Id::PropertyUnknown));
         const ModelDevice* Device = nullptr;
         if (Live && Used.Index < FSets[Handle].Devices.size())
             Device = &FDevices[FSets[Handle].Devices[Used.Index]];
@@ -474,7 +503,7 @@ private:
     DWORD FFailDevices = ERROR_SUCCESS;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {

@@ -39,7 +39,7 @@ void Check(const TLayoutObject& Object, int Depth, int LastLine)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {

@@ -11,7 +11,7 @@ bool Same(const GUID& A, const GUID& B)
     return std::memcmp(&A, &B, sizeof(GUID)) == 0;
 }
 
-}  // namespace
+} // namespace
 
 ChangingCatalog& ChangingCatalog::AddClass(const std::string& Name, const GUID& Guid)
 {
@@ -37,9 +37,9 @@ void ChangingCatalog::RemoveClass(const GUID& Guid)
     FClasses.erase(std::remove_if(FClasses.begin(), FClasses.end(),
                                   [&](const winapi::SetupClassName& C) { return Same(C.Guid, Guid); }),
                    FClasses.end());
-    FDevices.erase(std::remove_if(FDevices.begin(), FDevices.end(),
-                                  [&](const Device& D) { return Same(D.ClassGuid, Guid); }),
-                   FDevices.end());
+    FDevices.erase(
+        std::remove_if(FDevices.begin(), FDevices.end(), [&](const Device& D) { return Same(D.ClassGuid, Guid); }),
+        FDevices.end());
 }
 
 DWORD ChangingCatalog::Classes(std::vector<winapi::SetupClassName>& Out) const

@@ -12,8 +12,8 @@
 
 namespace {
 
-using form1_lines::Lines;
 using form1_lines::ClickLines;
+using form1_lines::Lines;
 
 constexpr GUID PumpGuid = {0x50500001, 0x0001, 0x0002, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80}};
 constexpr GUID OtherGuid = {0x50500002, 0x0001, 0x0002, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x81}};
@@ -24,9 +24,9 @@ const std::string NoSuchClass = "!!!No such class Setup GUID";
 
 struct ChangeCase {
     const char* Name;
-    std::function<void(ChangingCatalog&)> Arrange;  // installs the hooks
-    Lines FirstRun;                                 // the click during which the machine changes
-    Lines NextRun;                                  // the click after it
+    std::function<void(ChangingCatalog&)> Arrange; // installs the hooks
+    Lines FirstRun;                                // the click during which the machine changes
+    Lines NextRun;                                 // the click after it
 };
 
 // A hook that acts once, on the read of one key.
@@ -59,22 +59,28 @@ const auto AddPumpThree = [](ChangingCatalog& C) { C.AddDevice(PumpGuid, "p3", "
 const auto RemovePumps = [](ChangingCatalog& C) { C.RemoveClass(PumpGuid); };
 
 const ChangeCase Cases[] = {
-    {"RemovedAtItsOwnRead", [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p1", RemovePumpOne); },
+    {"RemovedAtItsOwnRead",
+     [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p1", RemovePumpOne); },
      {PumpLine, "Pump zero", Gone},
      {PumpLine, "Pump zero", "Pump two", EndOfSet}},
-    {"LastRemovedDuringTheFirstRead", [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p0", RemovePumpTwo); },
+    {"LastRemovedDuringTheFirstRead",
+     [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p0", RemovePumpTwo); },
      {PumpLine, "Pump zero", "Pump one", Gone},
      {PumpLine, "Pump zero", "Pump one", EndOfSet}},
-    {"AddedRightAfterTheSetWasMade", [](ChangingCatalog& C) { C.AfterPresentDevices = Once(AddPumpThree); },
+    {"AddedRightAfterTheSetWasMade",
+     [](ChangingCatalog& C) { C.AfterPresentDevices = Once(AddPumpThree); },
      {PumpLine, "Pump zero", "Pump one", "Pump two", EndOfSet},
      {PumpLine, "Pump zero", "Pump one", "Pump two", "Pump three", EndOfSet}},
-    {"AddedDuringARead", [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p1", AddPumpThree); },
+    {"AddedDuringARead",
+     [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p1", AddPumpThree); },
      {PumpLine, "Pump zero", "Pump one", "Pump two", EndOfSet},
      {PumpLine, "Pump zero", "Pump one", "Pump two", "Pump three", EndOfSet}},
-    {"ClassGoneDuringTheRun", [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p1", RemovePumps); },
+    {"ClassGoneDuringTheRun",
+     [](ChangingCatalog& C) { C.BeforeDescription = OnRead("p1", RemovePumps); },
      {PumpLine, "Pump zero", Gone},
      {NoSuchClass}},
-    {"ClassGoneRightAfterTheSetWasMade", [](ChangingCatalog& C) { C.AfterPresentDevices = Once(RemovePumps); },
+    {"ClassGoneRightAfterTheSetWasMade",
+     [](ChangingCatalog& C) { C.AfterPresentDevices = Once(RemovePumps); },
      {PumpLine, Gone},
      {NoSuchClass}},
     {"OneGoneOneCameDuringTheRun",
@@ -111,4 +117,4 @@ TEST_P(ChangingDevices, RunShowsTheMachineAsTheSetFoundItAndTheNextRunAsItIsNow)
 INSTANTIATE_TEST_SUITE_P(Table, ChangingDevices, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<ChangeCase>& Info) { return std::string(Info.param.Name); });
 
-}  // namespace
+} // namespace

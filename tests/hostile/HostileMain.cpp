@@ -29,10 +29,14 @@ void MakePrivateDirectories()
         std::exit(1);
     }
     Root = Made;
-    const std::pair<const char*, const char*> Variables[] = {
-        {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"},
-        {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"},
-        {"TMPDIR", "tmp"},         {nullptr, "cwd"}};
+    const std::pair<const char*, const char*> Variables[] = {{"HOME", "home"},
+                                                             {"XDG_CONFIG_HOME", "config"},
+                                                             {"XDG_CACHE_HOME", "cache"},
+                                                             {"XDG_DATA_HOME", "data"},
+                                                             {"XDG_STATE_HOME", "state"},
+                                                             {"XDG_RUNTIME_DIR", "runtime"},
+                                                             {"TMPDIR", "tmp"},
+                                                             {nullptr, "cwd"}};
     for (const auto& [Variable, Name] : Variables) {
         const std::string Path = Root + "/" + Name;
         std::filesystem::create_directory(Path);
@@ -67,7 +71,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 namespace probe {
 
@@ -76,7 +80,7 @@ const std::vector<std::string>& PrivateDirectories()
     return Directories;
 }
 
-}  // namespace probe
+} // namespace probe
 
 int main(int argc, char** argv)
 {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <QtNative.h>
 #include <Form1Lines.h>
+#include <QtNative.h>
 #include <Unit1.h>
 
 #include "MockMachine.h"
@@ -29,9 +29,9 @@ const std::string EndOfSet = "SetupDiEnumDeviceInfo:No more data is available.\r
 struct NameCase {
     const char* Label;
     std::string Name;
-    bool Typeable;  // also typed key by key: printable and valid UTF-8
+    bool Typeable; // also typed key by key: printable and valid UTF-8
     Lines Expected;
-    bool OnlyFirstLine = false;  // a real class: its devices are the udev tests' business, its GUID is ours
+    bool OnlyFirstLine = false; // a real class: its devices are the udev tests' business, its GUID is ours
 };
 
 std::vector<NameCase> Cases()
@@ -40,18 +40,28 @@ std::vector<NameCase> Cases()
     return {
         // Real classes, so that the table shows it can tell a class from a non-class.
         {"RealClass", "USB", true, {UsbGuidLine}, true},
-        {"RealClassOtherCase", "pOrTs", true, {PortsGuidLine, "FT232R USB UART", "Communications Port (COM1)", EndOfSet}},
+        {"RealClassOtherCase",
+         "pOrTs",
+         true,
+         {PortsGuidLine, "FT232R USB UART", "Communications Port (COM1)", EndOfSet}},
         {"Empty", "", false, None},
         {"SixtyFourKiB", std::string(64 * 1024, 'U'), false, None},
-        {"SixtyFourKiBOfAClassName", [] { std::string S; while (S.size() < 64 * 1024) S += "USB"; return S; }(), false, None},
+        {"SixtyFourKiBOfAClassName",
+         [] {
+             std::string S;
+             while (S.size() < 64 * 1024)
+                 S += "USB";
+             return S;
+         }(),
+         false, None},
         {"SpaceBefore", " USB", true, None},
         {"SpaceAfter", "USB ", true, None},
         {"SpacesAround", "  Ports  ", true, None},
         {"TabBefore", "\tUSB", false, None},
-        {"NonAsciiLookalike", "\xC3\x9CSB", true, None},               // ÜSB
-        {"FullWidth", "\xEF\xBC\xB5\xEF\xBC\xB3\xEF\xBC\xA2", true, None},  // ＵＳＢ
-        {"DotlessI", "D\xC4\xB1splay", true, None},                    // Dısplay: no Unicode case folding
-        {"DottedCapitalI", "D\xC4\xB0SPLAY", true, None},              // DİSPLAY
+        {"NonAsciiLookalike", "\xC3\x9CSB", true, None},                   // ÜSB
+        {"FullWidth", "\xEF\xBC\xB5\xEF\xBC\xB3\xEF\xBC\xA2", true, None}, // ＵＳＢ
+        {"DotlessI", "D\xC4\xB1splay", true, None},                        // Dısplay: no Unicode case folding
+        {"DottedCapitalI", "D\xC4\xB0SPLAY", true, None},                  // DİSPLAY
         {"InvalidUtf8", "USB\xC0", false, None},
         {"InvalidUtf8Alone", "\xFF\xFE\xFD", false, None},
         {"LoneContinuationBytes", "\x80\x80USB", false, None},
@@ -160,4 +170,4 @@ TEST_F(HostileNames, EachGivesItsLinesAndTouchesNothing)
             << "something was written below " << probe::PrivateDirectories()[I];
 }
 
-}  // namespace
+} // namespace

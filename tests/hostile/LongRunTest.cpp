@@ -58,4 +58,4 @@ TEST(LongRun, TenThousandClicksOnFiftyDevicesKeepMemoryAndDescriptors)
     EXPECT_LE(Grown, 1024) << "resident memory grew by more than 1 MiB over 9900 clicks";
 }
 
-}  // namespace
+} // namespace

@@ -32,12 +32,12 @@ inline std::unique_ptr<MockLaptop> MockMachine()
     return Laptop;
 }
 
-#define MOCK_MACHINE_OR_SKIP(Laptop)                                                                               \
-    do {                                                                                                           \
-        Laptop = MockMachine();                                                                                    \
-        if (!Laptop) {                                                                                             \
-            if (!HasFailure())                                                                                     \
-                GTEST_SKIP() << "not under umockdev-wrapper";                                                      \
-            return;                                                                                                \
-        }                                                                                                          \
+#define MOCK_MACHINE_OR_SKIP(Laptop)                                                                                   \
+    do {                                                                                                               \
+        Laptop = MockMachine();                                                                                        \
+        if (!Laptop) {                                                                                                 \
+            if (!HasFailure())                                                                                         \
+                GTEST_SKIP() << "not under umockdev-wrapper";                                                          \
+            return;                                                                                                    \
+        }                                                                                                              \
     } while (false)

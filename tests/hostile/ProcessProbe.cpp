@@ -12,8 +12,7 @@ int OpenDescriptors()
 {
     int Count = 0;
     std::error_code Error;
-    for (std::filesystem::directory_iterator It("/proc/self/fd", Error), End; !Error && It != End;
-         It.increment(Error))
+    for (std::filesystem::directory_iterator It("/proc/self/fd", Error), End; !Error && It != End; It.increment(Error))
         ++Count;
     return Count - 1;
 }
@@ -37,8 +36,7 @@ std::vector<std::string> FilesBelow(const std::string& Root)
 {
     std::vector<std::string> Files;
     std::error_code Error;
-    for (std::filesystem::recursive_directory_iterator It(Root, Error), End; !Error && It != End;
-         It.increment(Error))
+    for (std::filesystem::recursive_directory_iterator It(Root, Error), End; !Error && It != End; It.increment(Error))
         Files.push_back(It->path().string());
     std::sort(Files.begin(), Files.end());
     return Files;
@@ -59,4 +57,4 @@ bool UnderAddressSanitizer()
 #endif
 }
 
-}  // namespace probe
+} // namespace probe

@@ -22,4 +22,4 @@ const std::vector<std::string>& PrivateDirectories();
 // memory says nothing about leaks there: LeakSanitizer does that job).
 bool UnderAddressSanitizer();
 
-}  // namespace probe
+} // namespace probe

@@ -18,8 +18,8 @@
 
 namespace {
 
-using form1_lines::Lines;
 using form1_lines::ClickLines;
+using form1_lines::Lines;
 
 const std::string DiskGuidLine = "4D36E967-E325-11CE-BF-C1-08-00-2B-E1-03-18";
 const std::string PortsGuidLine = "4D36E978-E325-11CE-BF-C1-08-00-2B-E1-03-18";
@@ -78,8 +78,8 @@ protected:
 
 TEST_F(UdevChanges, DiskUnpluggedAtItsReadEndsTheRunWithTheReadsError)
 {
-    ASSERT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 860",
-                                         "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
+    ASSERT_EQ(ClickLines("DiskDrive"),
+              (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 860", "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
     bool Unplugged = false;
     Hook([&](const std::string& Device, int Read, const std::vector<std::string>&) {
         if (Read == 1 && !Unplugged) {
@@ -89,7 +89,8 @@ TEST_F(UdevChanges, DiskUnpluggedAtItsReadEndsTheRunWithTheReadsError)
     });
     EXPECT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", Gone}));
     EXPECT_TRUE(Unplugged);
-    EXPECT_EQ(ClickLines("DiskDrive"), (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
+    EXPECT_EQ(ClickLines("DiskDrive"),
+              (Lines{DiskGuidLine, "WDC WD10EZEX-08W", "Samsung SSD 970 EVO Plus 1TB", EndOfSet}));
 }
 
 TEST_F(UdevChanges, WholeClassUnpluggedDuringTheRun)
@@ -143,4 +144,4 @@ TEST_F(UdevChanges, LongRunKeepsMemoryAndDescriptors)
     EXPECT_LE(Grown, 1024) << "resident memory grew by more than 1 MiB";
 }
 
-}  // namespace
+} // namespace

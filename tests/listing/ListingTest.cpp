@@ -9,12 +9,12 @@
 
 #include "Unit1.h"
 
+using form1_lines::ClickLines;
+using form1_lines::Lines;
+using form1_lines::ListLines;
 using testing_catalog::ScopedCatalog;
 using testing_catalog::TestCatalog;
 using testing_catalog::TestDevice;
-using form1_lines::Lines;
-using form1_lines::ClickLines;
-using form1_lines::ListLines;
 
 namespace {
 
@@ -91,39 +91,53 @@ const std::string Text601(601, 'y');
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListingRunTable,
     ::testing::Values(
-        RunCase{"ClassWithDevices", "Alpha", nullptr,
+        RunCase{"ClassWithDevices",
+                "Alpha",
+                nullptr,
                 {AlphaLine, "First alpha device", "Second alpha device", "Third alpha device", EndOfSet}},
         RunCase{"NameMatchesWithoutRegardToCase", "bETA", nullptr, {BetaLine, "The beta device", EndOfSet}},
-        RunCase{"NoSuchClass", "Gamma", nullptr, {NoSuchClass}},
-        RunCase{"EmptyName", "", nullptr, {NoSuchClass}},
+        RunCase{"NoSuchClass", "Gamma", nullptr, {NoSuchClass}}, RunCase{"EmptyName", "", nullptr, {NoSuchClass}},
         RunCase{"NameIsNotTrimmed", " Alpha ", nullptr, {NoSuchClass}},
         RunCase{"ClassWithoutPresentDevice", "Empty", nullptr, {EmptyLine, EndOfSet}},
-        RunCase{"LookupFailsButCountsTheClasses", "Twin", nullptr,
+        RunCase{"LookupFailsButCountsTheClasses",
+                "Twin",
+                nullptr,
                 {"SetupDiClassGuidsFromName:" + TooSmallText, TwinLine1, "Twin device", EndOfSet}},
-        RunCase{"LookupFailsWithoutCounting", "Alpha",
+        RunCase{"LookupFailsWithoutCounting",
+                "Alpha",
                 [](TestCatalog& C) { C.FailClasses(ERROR_NOT_ENOUGH_MEMORY); },
                 {"SetupDiClassGuidsFromName:" + NoMemoryText}},
-        RunCase{"DeviceSetUnavailable", "Alpha",
+        RunCase{"DeviceSetUnavailable",
+                "Alpha",
                 [](TestCatalog& C) { C.FailPresentDevices(ERROR_NOT_ENOUGH_MEMORY); },
                 {AlphaLine, "SetupDiGetClassDevs:" + NoMemoryText}},
-        RunCase{"DescriptionFailsMidClass", "Alpha",
+        RunCase{"DescriptionFailsMidClass",
+                "Alpha",
                 [](TestCatalog& C) {
                     C.RemoveDevice("alpha/1").RemoveDevice("alpha/2");
                     C.AddDevice(AlphaGuid, {"alpha/1", "", ERROR_NO_SUCH_DEVINST})
                         .AddDevice(AlphaGuid, {"alpha/2", "Never shown"});
                 },
                 {AlphaLine, "First alpha device", "SetupDiGetDeviceRegistryProperty:Error 0xE000020B"}},
-        RunCase{"DescriptionOf600BytesFits", "Beta",
-                [](TestCatalog& C) { C.RemoveDevice("beta/0").AddDevice(BetaGuid, {"beta/0", Text600}); },
-                {BetaLine, Text600, EndOfSet}},
-        RunCase{"DescriptionOf601BytesDoesNotFit", "Beta",
-                [](TestCatalog& C) { C.RemoveDevice("beta/0").AddDevice(BetaGuid, {"beta/0", Text601}); },
-                {BetaLine, "SetupDiGetDeviceRegistryProperty:" + TooSmallText}},
-        RunCase{"DescriptionBytesUnchanged", "Beta",
+        RunCase{"DescriptionOf600BytesFits",
+                "Beta",
                 [](TestCatalog& C) {
-                    C.RemoveDevice("beta/0").AddDevice(BetaGuid, {"beta/0", "tab\there, cr\rlf\n, \xff\xfe bytes %s%n"});
+                    C.RemoveDevice("beta/0").AddDevice(BetaGuid, {"beta/0", Text600});
                 },
-                {BetaLine, "tab\there, cr\rlf\n, \xff\xfe bytes %s%n", EndOfSet}}),
+                {BetaLine, Text600, EndOfSet}},
+        RunCase{"DescriptionOf601BytesDoesNotFit",
+                "Beta",
+                [](TestCatalog& C) {
+                    C.RemoveDevice("beta/0").AddDevice(BetaGuid, {"beta/0", Text601});
+                },
+                {BetaLine, "SetupDiGetDeviceRegistryProperty:" + TooSmallText}},
+        RunCase{
+            "DescriptionBytesUnchanged",
+            "Beta",
+            [](TestCatalog& C) {
+                C.RemoveDevice("beta/0").AddDevice(BetaGuid, {"beta/0", "tab\there, cr\rlf\n, \xff\xfe bytes %s%n"});
+            },
+            {BetaLine, "tab\there, cr\rlf\n, \xff\xfe bytes %s%n", EndOfSet}}),
     [](const ::testing::TestParamInfo<RunCase>& Info) { return std::string(Info.param.Title); });
 
 TEST_F(ListingRun, SecondClickShowsOnlyItsOwnLinesFromTheFirstDevice)
@@ -174,14 +188,13 @@ TEST_P(Guid2Str, GivesElevenUpperCaseGroups)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Guid2Str,
-    ::testing::Values(
-        GuidCase{{0x36FC9E60, 0xC465, 0x11CF, {0x80, 0x56, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}},
-                 "36FC9E60-C465-11CF-80-56-44-45-53-54-00-00"},
-        GuidCase{{0x0000000A, 0x00B0, 0x000C, {0, 1, 2, 3, 4, 5, 6, 0xFF}},
-                 "0000000A-00B0-000C-00-01-02-03-04-05-06-FF"},
-        GuidCase{{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, "00000000-0000-0000-00-00-00-00-00-00-00-00"},
-        GuidCase{{0xFFFFFFFF, 0x8000, 0xFFFF, {0xFF, 0x80, 0x7F, 0xAB, 0xCD, 0xEF, 0x10, 0x01}},
-                 "FFFFFFFF-8000-FFFF-FF-80-7F-AB-CD-EF-10-01"}));
+    ::testing::Values(GuidCase{{0x36FC9E60, 0xC465, 0x11CF, {0x80, 0x56, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}},
+                               "36FC9E60-C465-11CF-80-56-44-45-53-54-00-00"},
+                      GuidCase{{0x0000000A, 0x00B0, 0x000C, {0, 1, 2, 3, 4, 5, 6, 0xFF}},
+                               "0000000A-00B0-000C-00-01-02-03-04-05-06-FF"},
+                      GuidCase{{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, "00000000-0000-0000-00-00-00-00-00-00-00-00"},
+                      GuidCase{{0xFFFFFFFF, 0x8000, 0xFFFF, {0xFF, 0x80, 0x7F, 0xAB, 0xCD, 0xEF, 0x10, 0x01}},
+                               "FFFFFFFF-8000-FFFF-FF-80-7F-AB-CD-EF-10-01"}));
 
 struct ErrorCase {
     DWORD Code;
@@ -199,18 +212,19 @@ TEST_P(FormatMessage1Lines, AppendsNameColonAndSystemText)
     Form1->FormatMessage1("First");
     SetLastError(GetParam().Code);
     Form1->FormatMessage1("Heading");
-    EXPECT_EQ(ListLines(), (Lines{"line before", "First:The supplied user buffer is not valid for the requested "
-                                                 "operation.\r\n",
+    EXPECT_EQ(ListLines(), (Lines{"line before",
+                                  "First:The supplied user buffer is not valid for the requested "
+                                  "operation.\r\n",
                                   GetParam().Line}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatMessage1Lines,
-    ::testing::Values(ErrorCase{ERROR_NO_MORE_ITEMS, "Heading:No more data is available.\r\n"},
-                      ErrorCase{ERROR_SUCCESS, "Heading:The operation completed successfully.\r\n"},
-                      ErrorCase{ERROR_INVALID_HANDLE, "Heading:The handle is invalid.\r\n"},
-                      ErrorCase{ERROR_NO_SUCH_DEVINST, "Heading:Error 0xE000020B"},
-                      ErrorCase{ERROR_INVALID_CLASS, "Heading:Error 0xE0000206"},
-                      ErrorCase{12345, "Heading:Error 0x00003039"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FormatMessage1Lines,
+                         ::testing::Values(ErrorCase{ERROR_NO_MORE_ITEMS, "Heading:No more data is available.\r\n"},
+                                           ErrorCase{ERROR_SUCCESS,
+                                                     "Heading:The operation completed successfully.\r\n"},
+                                           ErrorCase{ERROR_INVALID_HANDLE, "Heading:The handle is invalid.\r\n"},
+                                           ErrorCase{ERROR_NO_SUCH_DEVINST, "Heading:Error 0xE000020B"},
+                                           ErrorCase{ERROR_INVALID_CLASS, "Heading:Error 0xE0000206"},
+                                           ErrorCase{12345, "Heading:Error 0x00003039"}));
 
-}  // namespace
+} // namespace

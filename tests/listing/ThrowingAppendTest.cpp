@@ -15,7 +15,7 @@ namespace {
 // Armed, the calling thread's next allocation fails as an exhausted heap's would.
 thread_local bool FailNextAllocation = false;
 
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t Size)
 {
@@ -132,4 +132,4 @@ TEST(ThrowingAppend, TheSetIsHandedBackAndTheNextRunIsWhole)
     winapi::InstallCatalog(std::move(Previous));
 }
 
-}  // namespace
+} // namespace

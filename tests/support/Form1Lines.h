@@ -26,4 +26,4 @@ inline Lines ClickLines(const std::string& ClassName)
     return ListLines();
 }
 
-}  // namespace form1_lines
+} // namespace form1_lines

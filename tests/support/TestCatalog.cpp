@@ -25,9 +25,9 @@ TestCatalog& TestCatalog::AddDevice(const GUID& ClassGuid, TestDevice Device)
 
 TestCatalog& TestCatalog::RemoveDevice(const std::string& Key)
 {
-    FDevices.erase(std::remove_if(FDevices.begin(), FDevices.end(),
-                                  [&](const auto& Entry) { return Entry.second.Key == Key; }),
-                   FDevices.end());
+    FDevices.erase(
+        std::remove_if(FDevices.begin(), FDevices.end(), [&](const auto& Entry) { return Entry.second.Key == Key; }),
+        FDevices.end());
     return *this;
 }
 
@@ -76,4 +76,4 @@ ScopedCatalog::~ScopedCatalog()
     winapi::InstallCatalog(std::move(FPrevious));
 }
 
-}  // namespace testing_catalog
+} // namespace testing_catalog

@@ -13,7 +13,7 @@ namespace testing_catalog {
 struct TestDevice {
     std::string Key;
     std::string Description;
-    DWORD DescriptionError = ERROR_SUCCESS;  // what reading the description fails with, if anything
+    DWORD DescriptionError = ERROR_SUCCESS; // what reading the description fails with, if anything
 };
 
 class TestCatalog : public winapi::DeviceCatalog {
@@ -23,8 +23,16 @@ public:
     TestCatalog& AddDevice(const GUID& ClassGuid, TestDevice Device);
     // Removes a device from the machine: sets made before keep its key, its description is gone.
     TestCatalog& RemoveDevice(const std::string& Key);
-    TestCatalog& FailClasses(DWORD Error) { FClassesError = Error; return *this; }
-    TestCatalog& FailPresentDevices(DWORD Error) { FDevicesError = Error; return *this; }
+    TestCatalog& FailClasses(DWORD Error)
+    {
+        FClassesError = Error;
+        return *this;
+    }
+    TestCatalog& FailPresentDevices(DWORD Error)
+    {
+        FDevicesError = Error;
+        return *this;
+    }
 
     DWORD Classes(std::vector<winapi::SetupClassName>& Out) const override;
     DWORD PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices) override;
@@ -57,4 +65,4 @@ private:
 
 bool SameGuid(const GUID& A, const GUID& B);
 
-}  // namespace testing_catalog
+} // namespace testing_catalog

@@ -38,8 +38,7 @@ protected:
         EXPECT_EQ(Got.back().rfind("SetupDiEnumDeviceInfo:", 0), 0u) << Got.back();
         Got.pop_back();
         EXPECT_EQ(Got, Expected);
-        EXPECT_EQ(static_cast<int>(Expected.size() + 1),
-                  Rows().size());
+        EXPECT_EQ(static_cast<int>(Expected.size() + 1), Rows().size());
     }
 
     ScopedCatalog Catalog;
@@ -61,7 +60,10 @@ struct TClickWay {
     void (*Click)();
 };
 // Test names and failure messages show the case by its name.
-void PrintTo(const TClickWay& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TClickWay& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class Form1Click : public Form1ClickTest, public testing::WithParamInterface<TClickWay> {};
 

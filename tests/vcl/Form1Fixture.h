@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include <QtNative.h>
 #include <Form1Lines.h>
+#include <QtNative.h>
 #include <Unit1.h>
 
 class Form1Test : public testing::Test {

@@ -144,7 +144,10 @@ struct TBindCase {
     const char* Message;
 };
 // Test names and failure messages show the case by its name.
-void PrintTo(const TBindCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TBindCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class LayoutBinderError : public testing::TestWithParam<TBindCase> {};
 

@@ -19,7 +19,10 @@ struct TLineCase {
     bool ShowsReplacement; // invalid UTF-8 shows as U+FFFD
 };
 // Test names and failure messages show the case by its name.
-void PrintTo(const TLineCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TLineCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class ListBoxLine : public Form1Test, public testing::WithParamInterface<TLineCase> {};
 

@@ -22,7 +22,10 @@ struct TValueCase {
     std::vector<AnsiString> Items;
 };
 // Test names and failure messages show the case by its name.
-void PrintTo(const TValueCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TValueCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class StoredLayoutValue : public testing::TestWithParam<TValueCase> {};
 
@@ -90,7 +93,10 @@ struct TMalformedCase {
     const char* Message;
 };
 // Test names and failure messages show the case by its name.
-void PrintTo(const TMalformedCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TMalformedCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class StoredLayoutMalformed : public testing::TestWithParam<TMalformedCase> {};
 

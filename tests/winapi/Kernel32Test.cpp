@@ -69,7 +69,8 @@ TEST(FormatMessage, NeedsRoomForTheTextAndItsNul)
     for (const Case& C : {Case{0, false}, Case{1, false}, Case{Length, false}, Case{Length + 1, true}}) {
         std::vector<char> Buffer(Length + 8, '#');
         SetLastError(ERROR_SUCCESS);
-        const DWORD Result = FormatMessageA(SystemText, nullptr, ERROR_INVALID_FLAGS, 0, Buffer.data(), C.Size, nullptr);
+        const DWORD Result =
+            FormatMessageA(SystemText, nullptr, ERROR_INVALID_FLAGS, 0, Buffer.data(), C.Size, nullptr);
         if (C.Fits) {
             EXPECT_EQ(Result, Length);
             EXPECT_STREQ(Buffer.data(), Text);
@@ -93,24 +94,26 @@ TEST(FormatMessage, RefusesWhatItDoesNotCarryOut)
         DWORD Error;
     };
     const Case Cases[] = {
-        {FORMAT_MESSAGE_IGNORE_INSERTS, 0, ERROR_INVALID_PARAMETER},  // no source at all
+        {FORMAT_MESSAGE_IGNORE_INSERTS, 0, ERROR_INVALID_PARAMETER}, // no source at all
         {SystemText | FORMAT_MESSAGE_ALLOCATE_BUFFER, 0, ERROR_INVALID_PARAMETER},
         {FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_IGNORE_INSERTS, 0, ERROR_INVALID_PARAMETER},
         {SystemText | FORMAT_MESSAGE_FROM_HMODULE, 0, ERROR_INVALID_PARAMETER},
-        {SystemText | 0x50, 0, ERROR_INVALID_PARAMETER},  // a maximum line width
-        {SystemText, 0x0407, ERROR_RESOURCE_LANG_NOT_FOUND},  // German
+        {SystemText | 0x50, 0, ERROR_INVALID_PARAMETER},     // a maximum line width
+        {SystemText, 0x0407, ERROR_RESOURCE_LANG_NOT_FOUND}, // German
     };
     for (const Case& C : Cases) {
         char Buffer[128] = {};
         SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(FormatMessageA(C.Flags, nullptr, ERROR_INVALID_HANDLE, C.Language, Buffer, sizeof Buffer, nullptr), 0u)
+        EXPECT_EQ(FormatMessageA(C.Flags, nullptr, ERROR_INVALID_HANDLE, C.Language, Buffer, sizeof Buffer, nullptr),
+                  0u)
             << std::hex << C.Flags;
         EXPECT_EQ(GetLastError(), C.Error) << std::hex << C.Flags;
     }
     // The English ids and the defaults all mean the table that is carried.
     for (DWORD Language : {0x0000u, 0x0400u, 0x0800u, 0x0009u, 0x0409u}) {
         char Buffer[128] = {};
-        EXPECT_GT(FormatMessageA(SystemText, nullptr, ERROR_INVALID_HANDLE, Language, Buffer, sizeof Buffer, nullptr), 0u)
+        EXPECT_GT(FormatMessageA(SystemText, nullptr, ERROR_INVALID_HANDLE, Language, Buffer, sizeof Buffer, nullptr),
+                  0u)
             << std::hex << Language;
     }
     // A null buffer claimed to be large.
@@ -135,4 +138,4 @@ TEST(LastError, BelongsToTheCallingThread)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE)) << "the other thread's error stayed there";
 }
 
-}  // namespace
+} // namespace

@@ -34,15 +34,15 @@ TEST(Bitmap, WordsAreMostSignificantFirstAndBitsCountFromTheRight)
         {"10", 4, true},
         {"10", 0, false},
         {"8000000000000000", 63, true},
-        {"1 0", 64, true},     // word 1 is printed first
+        {"1 0", 64, true}, // word 1 is printed first
         {"1 0", 0, false},
         {"0 1", 0, true},
         {"0 1", 64, false},
-        {"1f0000 0 0 0 0", 0x110, true},  // BTN_LEFT of a mouse
+        {"1f0000 0 0 0 0", 0x110, true}, // BTN_LEFT of a mouse
         {"1f0000 0 0 0 0", 0x10F, false},
         {"1f0000 0 0 0 0", 0x115, false},
         {"", 0, false},
-        {"0", 200, false},    // beyond the words printed
+        {"0", 200, false}, // beyond the words printed
         {"1\n", 0, true},
         {"zz", 0, false},
     };
@@ -86,7 +86,7 @@ TEST(CpuInfo, ModelNamesByProcessorNumber)
     const std::string Text = "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7\n\n"
                              "processor\t: 1\nmodel name\t: Intel(R) Core(TM) i7\n\n"
                              "processor\t: 3\nmodel name\t:   Other CPU  \n\n"
-                             "processor\t: 4\n\n"  // no model name (not x86)
+                             "processor\t: 4\n\n" // no model name (not x86)
                              "model name\t: orphan\n";
     const auto Models = CpuModels(Text);
     ASSERT_EQ(Models.size(), 3u);
@@ -129,9 +129,9 @@ TEST(Numbers, HexAndDecimalAsSysfsPrintsThem)
         {"-1", false, 0, false, 0},
         {"12 34", false, 0, false, 0},
         {"ffffffffffffffff", true, ~0ul, false, 0},
-        {"1ffffffffffffffff", false, 0, false, 0},      // more than a long holds
+        {"1ffffffffffffffff", false, 0, false, 0}, // more than a long holds
         {"9999999999999999999", false, 0, true, 9999999999999999999ull},
-        {"99999999999999999999", false, 0, false, 0},   // 20 digits may not fit: refused
+        {"99999999999999999999", false, 0, false, 0}, // 20 digits may not fit: refused
     };
     for (const Case& C : Cases) {
         unsigned long Hex = 7;
@@ -151,10 +151,17 @@ TEST(Uevent, FirstLineOfTheNameQuotesRemovedJunkLeftOut)
         const char* Key;
         const char* Value;
     } Cases[] = {
-        {"PRODUCT", "11/2/7/1b1"}, {"NAME", "SynPS/2 Synaptics TouchPad"}, {"EV", "b"}, {"EMPTY", ""},
-        {"HALF", "\"open"},        {"KEY", "e520 0"},  // a last line without a newline counts
-        {"ABS", ""},               {"E", ""},           {"PRODUC", ""},
-        {"", ""},                  {"no equals sign", ""},
+        {"PRODUCT", "11/2/7/1b1"},
+        {"NAME", "SynPS/2 Synaptics TouchPad"},
+        {"EV", "b"},
+        {"EMPTY", ""},
+        {"HALF", "\"open"},
+        {"KEY", "e520 0"}, // a last line without a newline counts
+        {"ABS", ""},
+        {"E", ""},
+        {"PRODUC", ""},
+        {"", ""},
+        {"no equals sign", ""},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(winapi::parse::UeventField(Text, Case.Key), Case.Value) << Case.Key;
@@ -166,13 +173,13 @@ TEST(KernelNames, TheMakerIsNamedOnce)
     const std::pair<const char*, const char*> Cases[] = {
         {"Logitech Logitech Extreme 3D", "Logitech Extreme 3D"},
         {"Logitech Logitech G903 Wired/Wireless Gaming Mouse", "Logitech G903 Wired/Wireless Gaming Mouse"},
-        {"SINO WEALTH SINO WEALTH", "SINO WEALTH"},              // the product is the maker alone
+        {"SINO WEALTH SINO WEALTH", "SINO WEALTH"}, // the product is the maker alone
         {"Logitech Logitech", "Logitech"},
-        {"LOGITECH Logitech MX", "Logitech MX"},                 // the maker in another case
+        {"LOGITECH Logitech MX", "Logitech MX"}, // the maker in another case
         {"Sony Interactive Entertainment Sony Interactive Entertainment Wireless Controller",
-         "Sony Interactive Entertainment Wireless Controller"},  // a maker of several words
+         "Sony Interactive Entertainment Wireless Controller"}, // a maker of several words
         {"Logitech USB Receiver", "Logitech USB Receiver"},
-        {"Logitech LogitechX", "Logitech LogitechX"},            // not the same word
+        {"Logitech LogitechX", "Logitech LogitechX"}, // not the same word
         {"SynPS/2 Synaptics TouchPad", "SynPS/2 Synaptics TouchPad"},
         {"Logitech", "Logitech"},
         {"", ""},
@@ -210,7 +217,8 @@ std::string Descriptor(unsigned char CodeSet, unsigned char AssociationAndType, 
 
 std::string Page83(const std::string& Descriptors, std::size_t Declared)
 {
-    return std::string{0, static_cast<char>(0x83), static_cast<char>(Declared >> 8), static_cast<char>(Declared & 0xFF)} +
+    return std::string{0, static_cast<char>(0x83), static_cast<char>(Declared >> 8),
+                       static_cast<char>(Declared & 0xFF)} +
            Descriptors;
 }
 
@@ -286,7 +294,7 @@ TEST(Vpd89, TheModelOfTheIdentifyData)
     std::string BadSum = Page89("TOSHIBA MQ01ABD100");
     BadSum[60 + 511] = static_cast<char>(BadSum[60 + 511] + 1);
     std::string NoSignature = Page89("TOSHIBA MQ01ABD100");
-    NoSignature[60 + 510] = 0;  // no signature, so no checksum to check
+    NoSignature[60 + 510] = 0; // no signature, so no checksum to check
     std::string ShortDeclared = Page89("TOSHIBA MQ01ABD100");
     ShortDeclared[2] = 0x00;
     struct Case {
@@ -319,12 +327,18 @@ TEST(UsbUevent, IdsAndClassAsTheKernelPrintsThem)
         bool Ok;
         unsigned long Vendor, Id;
     } Products[] = {
-        {"46d/c52b/1201", true, 0x046D, 0xC52B}, {"1d6b/2/606", true, 0x1D6B, 0x0002},
-        {"0/0/0", true, 0, 0},                   {"FFFF/ffff/ffff", true, 0xFFFF, 0xFFFF},
-        {"10000/1/0", false, 0, 0},              {"46d/c52b", false, 0, 0},
-        {"46d/c52b/1/2", false, 0, 0},           {"46d//1", false, 0, 0},
-        {"46d/c5 2b/1", false, 0, 0},            {"46d/c52b/12345", false, 0, 0},
-        {"", false, 0, 0},                       {"/c52b/1", false, 0, 0},
+        {"46d/c52b/1201", true, 0x046D, 0xC52B},
+        {"1d6b/2/606", true, 0x1D6B, 0x0002},
+        {"0/0/0", true, 0, 0},
+        {"FFFF/ffff/ffff", true, 0xFFFF, 0xFFFF},
+        {"10000/1/0", false, 0, 0},
+        {"46d/c52b", false, 0, 0},
+        {"46d/c52b/1/2", false, 0, 0},
+        {"46d//1", false, 0, 0},
+        {"46d/c5 2b/1", false, 0, 0},
+        {"46d/c52b/12345", false, 0, 0},
+        {"", false, 0, 0},
+        {"/c52b/1", false, 0, 0},
     };
     for (const auto& Case : Products) {
         unsigned long Vendor = 7, Id = 7;
@@ -374,11 +388,10 @@ TEST(LinkTarget, LandsWhereTheNormalPathIs)
         {"/sys/class/net", "../../..", "/"},
     };
     for (const auto& Case : Cases) {
-        const std::string Normal =
-            (std::filesystem::path(Case.Dir) / Case.To).lexically_normal().string();
+        const std::string Normal = (std::filesystem::path(Case.Dir) / Case.To).lexically_normal().string();
         EXPECT_EQ(winapi::sysfs::LinkTarget(Case.Dir, Case.To), Case.Expected) << Case.Dir << " -> " << Case.To;
         EXPECT_EQ(Case.Expected, Normal) << "the case itself: " << Case.To;
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ namespace {
 bool UnderUmockdev()
 {
     const char* Preload = std::getenv("LD_PRELOAD");
-    return std::getenv("UMOCKDEV_DIR") != nullptr || (Preload != nullptr && std::strstr(Preload, "umockdev") != nullptr);
+    return std::getenv("UMOCKDEV_DIR") != nullptr ||
+           (Preload != nullptr && std::strstr(Preload, "umockdev") != nullptr);
 }
 
 // The descriptions of every device of a class, or the failing call's error.
@@ -89,4 +90,4 @@ TEST(RealHwdb, AnswersTheKeysTheCatalogBuilds)
     EXPECT_EQ(winapi::udev::HwdbValue("", Model), "");
 }
 
-}  // namespace
+} // namespace

@@ -80,9 +80,24 @@ TEST_F(SetupApi, ClassNamesMatchWholeAndWithoutAsciiCase)
         DWORD Count;
     };
     const Case Cases[] = {
-        {"USB", 1}, {"usb", 1}, {"uSb", 1}, {"diskdrive", 1}, {"dup", 2},
-        {"", 0}, {"US", 0}, {"USBX", 0}, {"USB ", 0}, {" USB", 0}, {"Disk", 0},
-        {"\xDC" "SB", 0}, {"%s%n", 0}, {"../USB", 0}, {"USB*", 0}, {"D\xC4\xB0SKDR\xC4\xB0VE", 0},
+        {"USB", 1},
+        {"usb", 1},
+        {"uSb", 1},
+        {"diskdrive", 1},
+        {"dup", 2},
+        {"", 0},
+        {"US", 0},
+        {"USBX", 0},
+        {"USB ", 0},
+        {" USB", 0},
+        {"Disk", 0},
+        {"\xDC"
+         "SB",
+         0},
+        {"%s%n", 0},
+        {"../USB", 0},
+        {"USB*", 0},
+        {"D\xC4\xB0SKDR\xC4\xB0VE", 0},
     };
     for (const Case& C : Cases) {
         GUID List[3] = {Poison, Poison, Poison};
@@ -126,11 +141,11 @@ TEST_F(SetupApi, ClassDevsTakesOnlyPresentDevicesOfOneClass)
 {
     struct Case {
         DWORD Flags;
-        DWORD Error;  // ERROR_SUCCESS: a set is made
+        DWORD Error; // ERROR_SUCCESS: a set is made
     };
     const Case Cases[] = {
         {DIGCF_PRESENT, ERROR_SUCCESS},
-        {0, ERROR_SUCCESS},  // every device of the class: here the present ones are all there are
+        {0, ERROR_SUCCESS}, // every device of the class: here the present ones are all there are
         {DIGCF_DEFAULT, ERROR_INVALID_FLAGS},
         {DIGCF_ALLCLASSES, ERROR_INVALID_FLAGS},
         {DIGCF_PRESENT | DIGCF_ALLCLASSES, ERROR_INVALID_FLAGS},
@@ -386,4 +401,4 @@ TEST_F(SetupApi, SetIsASnapshotAndDescriptionsAreReadWhenAsked)
     SetupDiDestroyDeviceInfoList(Disks);
 }
 
-}  // namespace
+} // namespace

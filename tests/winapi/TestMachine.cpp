@@ -43,7 +43,7 @@ std::vector<HwdbRecord> ReadHwdb(const std::string& Path)
     std::vector<HwdbRecord> Records;
     std::ifstream In(Path);
     std::string Line;
-    bool NewRecord = true;  // after a blank line or a record's properties, a pattern starts the next record
+    bool NewRecord = true; // after a blank line or a record's properties, a pattern starts the next record
     while (std::getline(In, Line)) {
         if (Line.empty() || Line[0] == '#') {
             NewRecord = true;
@@ -65,7 +65,7 @@ std::vector<HwdbRecord> ReadHwdb(const std::string& Path)
     return Records;
 }
 
-}  // namespace
+} // namespace
 
 bool UnderUmockdevWrapper()
 {

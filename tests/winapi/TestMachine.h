@@ -44,7 +44,7 @@ class MockLaptop : public TestMachine {
 public:
     MockLaptop() : TestMachine("laptop") {}
 
-    const std::string RemovableStick = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-6";  // a test may unplug it
+    const std::string RemovableStick = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-6"; // a test may unplug it
     const std::string UsbController = "/sys/devices/pci0000:00/0000:00:14.0";
 };
 

@@ -1,8 +1,8 @@
 // The udev catalog against the fixture machines under umockdev: what each class lists and how it is named.
-#include "DeviceCatalog.h"
-#include "TestMachine.h"
-#include "SetupApi.h"
 #include "UdevCatalog.h"
+#include "DeviceCatalog.h"
+#include "SetupApi.h"
+#include "TestMachine.h"
 
 #include <SkipOrFail.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 
 struct Listing {
     std::vector<std::string> Lines;
-    DWORD Error = ERROR_SUCCESS;  // of the first call that failed, other than the end of the enumeration
+    DWORD Error = ERROR_SUCCESS; // of the first call that failed, other than the end of the enumeration
 };
 
 GUID ClassGuid(const char* Name)
@@ -73,7 +73,7 @@ using ClassLines = std::map<std::string, std::vector<std::string>>;
 
 struct MachineCase {
     const char* Machine;
-    ClassLines Expected;  // every class of the table that the machine has devices of, and some it has none of
+    ClassLines Expected; // every class of the table that the machine has devices of, and some it has none of
 };
 
 // What each fixture machine lists, class by class. The hwdb names come from the machine's own .hwdb file
@@ -125,11 +125,11 @@ std::vector<MachineCase> Machines()
                "Logitech G903 Wired/Wireless Gaming Mouse", "Logitech Extreme 3D", "SINO WEALTH", "Cruzer Blade",
                "USB Keyboard"}},
              {"DiskDrive",
-              {"SanDisk Cruzer Blade",        // not ATA: its own vendor and model, whatever its VPD pages say
-               "Samsung SSD 840 PRO Series",  // from page 0x83
-               "TOSHIBA MQ01ABD100",          // no page 0x83: from page 0x89
-               "WDC WD10EZEX-08W",            // 0x83 cut short, 0x89 failing its checksum: the sysfs model
-               "ST2000DM008-2FR1"}},          // 0x83 with control bytes, 0x89 naming another disk
+              {"SanDisk Cruzer Blade",       // not ATA: its own vendor and model, whatever its VPD pages say
+               "Samsung SSD 840 PRO Series", // from page 0x83
+               "TOSHIBA MQ01ABD100",         // no page 0x83: from page 0x89
+               "WDC WD10EZEX-08W",           // 0x83 cut short, 0x89 failing its checksum: the sysfs model
+               "ST2000DM008-2FR1"}},         // 0x83 with control bytes, 0x89 naming another disk
              {"Volume", {"Generic volume"}},
              {"Keyboard", {"Kinesis Advantage PRO MPC/USB Keyboard", "SINO WEALTH", "AT Translated Set 2 keyboard"}},
              {"Mouse", {"Logitech G903 Wired/Wireless Gaming Mouse", "SynPS/2 Synaptics TouchPad"}},
@@ -206,7 +206,7 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
     for (const auto& [Class, Lines] : Case.Expected) {
         if (Lines.empty())
             continue;
-        TestMachine Machine(Case.Machine);  // each class unplugs its members from a whole machine
+        TestMachine Machine(Case.Machine); // each class unplugs its members from a whole machine
         ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
         winapi::InstallCatalog(winapi::MakeUdevCatalog(Machine.Files(), Machine.Hwdb()));
         const GUID Guid = ClassGuid(Class.c_str());
@@ -245,7 +245,9 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EachMachine, ::testing::ValuesIn(Machines()),
-                         [](const ::testing::TestParamInfo<MachineCase>& Info) { return std::string(Info.param.Machine); });
+                         [](const ::testing::TestParamInfo<MachineCase>& Info) {
+                             return std::string(Info.param.Machine);
+                         });
 
 class UdevCatalog : public ::testing::Test {
 protected:
@@ -273,7 +275,7 @@ TEST_F(UdevCatalog, ListingBufferTakesSixHundredBytesButNotSixHundredOne)
     const GUID Usb = ClassGuid("USB");
     HDEVINFO Set = SetupDiGetClassDevsA(&Usb, nullptr, nullptr, DIGCF_PRESENT);
     ASSERT_NE(Set, INVALID_HANDLE_VALUE);
-    std::map<std::size_t, DWORD> Results;  // required size -> error
+    std::map<std::size_t, DWORD> Results; // required size -> error
     for (DWORD Index = 0;; ++Index) {
         SP_DEVINFO_DATA Data;
         Data.cbSize = sizeof Data;
@@ -343,17 +345,27 @@ TEST_F(UdevCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
         Strings Uevent;
         const char* Expected;
     } Cases[] = {
-        {"IDs from the uevent alone", {"bNumInterfaces", " 1\n"}, {"PRODUCT", "46d/c52b/1201", "TYPE", "0/0/0"},
+        {"IDs from the uevent alone",
+         {"bNumInterfaces", " 1\n"},
+         {"PRODUCT", "46d/c52b/1201", "TYPE", "0/0/0"},
          "Unifying Receiver"},
-        {"uevent PRODUCT with two fields", {"idVendor", "046d\n", "idProduct", "c52b\n"}, {"PRODUCT", "46d/c52b"},
+        {"uevent PRODUCT with two fields",
+         {"idVendor", "046d\n", "idProduct", "c52b\n"},
+         {"PRODUCT", "46d/c52b"},
          "Unifying Receiver"},
-        {"uevent PRODUCT not hexadecimal", {"idVendor", "046d\n", "idProduct", "c52b\n"}, {"PRODUCT", "4x6d/c52b/1"},
+        {"uevent PRODUCT not hexadecimal",
+         {"idVendor", "046d\n", "idProduct", "c52b\n"},
+         {"PRODUCT", "4x6d/c52b/1"},
          "Unifying Receiver"},
-        {"uevent PRODUCT above 16 bits", {"idVendor", "046d\n", "idProduct", "c52b\n"}, {"PRODUCT", "1046d/c52b/1"},
+        {"uevent PRODUCT above 16 bits",
+         {"idVendor", "046d\n", "idProduct", "c52b\n"},
+         {"PRODUCT", "1046d/c52b/1"},
          "Unifying Receiver"},
         {"no IDs anywhere", {"bNumInterfaces", " 1\n"}, {}, "USB Device"},
         {"hub class from the uevent", {}, {"PRODUCT", "ffff/77/0", "TYPE", "9/0/1"}, "Generic USB Hub"},
-        {"hub class from the attribute", {"bDeviceClass", "09\n"}, {"PRODUCT", "ffff/78/0", "TYPE", "9x/0/0"},
+        {"hub class from the attribute",
+         {"bDeviceClass", "09\n"},
+         {"PRODUCT", "ffff/78/0", "TYPE", "9x/0/0"},
          "Generic USB Hub"},
         {"class above a byte", {"bNumInterfaces", " 1\n"}, {"PRODUCT", "ffff/79/0", "TYPE", "265/0/0"}, "USB Device"},
         {"composite", {"bNumInterfaces", " 2\n"}, {"PRODUCT", "ffff/7a/0", "TYPE", "0/0/0"}, "USB Composite Device"},
@@ -381,11 +393,10 @@ TEST_F(UdevCatalog, TheHwdbIsAskedOncePerKeyInARun)
 {
     std::map<std::string, int> Asked;
     winapi::HwdbQuery Hwdb = Laptop->Hwdb();
-    winapi::InstallCatalog(
-        winapi::MakeUdevCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
-            ++Asked[std::string(Property) + " " + Key];
-            return Hwdb(Key, Property);
-        }));
+    winapi::InstallCatalog(winapi::MakeUdevCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
+        ++Asked[std::string(Property) + " " + Key];
+        return Hwdb(Key, Property);
+    }));
     for (const char* Name : {"1-9", "1-10", "1-11"})
         Laptop->Add("usb", Name, Laptop->UsbController + "/usb1",
                     {"idVendor", "046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"}, {"DEVTYPE", "usb_device"});
@@ -424,4 +435,4 @@ TEST_F(UdevCatalog, AMachineWithoutDmiFallsBackToItsGenericName)
     EXPECT_EQ(Got.Lines, std::vector<std::string>{"ACPI x64-based PC"}) << "from the ACPI root";
 }
 
-}  // namespace
+} // namespace

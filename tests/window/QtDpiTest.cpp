@@ -145,7 +145,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     const int Status = RUN_ALL_TESTS();
-    delete Application;  // the forms and the QApplication, before static destruction
+    delete Application; // the forms and the QApplication, before static destruction
     Application = nullptr;
     return Status;
 }

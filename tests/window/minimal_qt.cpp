@@ -1,4 +1,5 @@
-// The smallest Qt window program, the start-up reference: one empty widget titled "Minimal", which starts no fontconfig.
+// The smallest Qt window program, the start-up reference: one empty widget titled "Minimal", which starts no
+// fontconfig.
 #include <QApplication>
 #include <QWidget>
 

@@ -49,7 +49,7 @@ TEST(DevInfoData, TheSetupApiTakesOnlyItsOwnSize)
         bool Taken;
     } Cases[] = {
         {static_cast<DWORD>(PlatformSize), true},
-        {PlatformSize == 28 ? 32u : 28u, false},  // the other platform's record
+        {PlatformSize == 28 ? 32u : 28u, false}, // the other platform's record
         {0, false},
         {static_cast<DWORD>(PlatformSize - 4), false},
         {static_cast<DWORD>(PlatformSize + 4), false},
@@ -72,4 +72,4 @@ TEST(DevInfoData, TheSetupApiTakesOnlyItsOwnSize)
     SetupDiDestroyDeviceInfoList(Set);
 }
 
-}  // namespace
+} // namespace

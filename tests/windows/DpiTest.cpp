@@ -30,8 +30,8 @@ std::ostream& operator<<(std::ostream& Out, const TBox& Box)
 struct TScaledLayout {
     int Dpi;
     TBox Form, ListBox1, Button1, Edit1;
-    int FontHeight;  // lfHeight: negative, the character height
-    int RowHeight;   // the list's rows (ItemHeight 13)
+    int FontHeight; // lfHeight: negative, the character height
+    int RowHeight;  // the list's rows (ItemHeight 13)
 };
 
 const TScaledLayout Layouts[] = {
@@ -136,14 +136,13 @@ TEST_F(DpiTest, ProgramIsPerMonitorAwareAndSeesTheScreensDpi)
     // The manifest's dpiAwareness: without it the system would report 96 and stretch the window.
     // Wine 8 does not know PerMonitorV2 and takes the next in the list, PerMonitor; both are aware
     // per monitor.
-    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(Form)),
-              DPI_AWARENESS_PER_MONITOR_AWARE);
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(Form)), DPI_AWARENESS_PER_MONITOR_AWARE);
     EXPECT_EQ(Form1->PixelsPerInch(), 96) << "the layout's own DPI is kept";
 }
 
 std::string Manifest()
 {
-    HRSRC Found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    HRSRC Found = FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)); // RT_MANIFEST
     if (Found == nullptr)
         return std::string();
     const void* Data = LockResource(LoadResource(nullptr, Found));
@@ -172,8 +171,8 @@ TEST_F(DpiTest, EveryControlLiesWhollyInsideTheClientArea)
     Form1->Show();
     RECT Client{};
     ASSERT_TRUE(GetClientRect(Form, &Client));
-    std::printf("%d DPI: form %dx%d outside, client area %ldx%ld\n", Dpi, Expected->Form.Width,
-                Expected->Form.Height, Client.right, Client.bottom);
+    std::printf("%d DPI: form %dx%d outside, client area %ldx%ld\n", Dpi, Expected->Form.Width, Expected->Form.Height,
+                Client.right, Client.bottom);
     for (HWND Control : {List, Button, Edit}) {
         const TBox Box = OuterBox(Control);
         EXPECT_GE(Box.Left, 0);
@@ -265,8 +264,9 @@ TEST_F(DpiTest, BoundsSetAtRunTimeAreScaledFromTheirOwnDpi)
     const int Double = Dpi * 2;
     RECT Outer{};
     GetWindowRect(Form, &Outer);
-    SendDpiChanged(Form, Double, RECT{Outer.left, Outer.top, Outer.left + 2 * (Outer.right - Outer.left),
-                                      Outer.top + 2 * (Outer.bottom - Outer.top)});
+    SendDpiChanged(Form, Double,
+                   RECT{Outer.left, Outer.top, Outer.left + 2 * (Outer.right - Outer.left),
+                        Outer.top + 2 * (Outer.bottom - Outer.top)});
     EXPECT_EQ(OuterBox(Button), (TBox{14, 18, 202, 66}));
     SendDpiChanged(Form, Dpi, Outer);
     EXPECT_EQ(OuterBox(Button), (TBox{7, 9, 101, 33}));
@@ -281,4 +281,4 @@ TEST_F(DpiTest, DpiChangeWithoutADpiIsIgnored)
     ExpectLayout(*Expected);
 }
 
-}  // namespace
+} // namespace

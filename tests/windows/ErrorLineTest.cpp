@@ -55,4 +55,4 @@ TEST(ErrorLine, ACodeWithoutSystemTextShowsTheCode)
     }
 }
 
-}  // namespace
+} // namespace

@@ -222,7 +222,10 @@ TEST_F(FormTest, EditTakesTextBeyondTheSystemsDefaultLimit)
 TEST_F(FormTest, ListKeepsEveryLineExactly)
 {
     const std::vector<std::string> Added = {"SetupDiEnumDeviceInfo:No more data is available.\r\n",
-                                            "two\nlines", std::string("nul\0inside", 10), "\xC4\xE9\xFF", "",
+                                            "two\nlines",
+                                            std::string("nul\0inside", 10),
+                                            "\xC4\xE9\xFF",
+                                            "",
                                             std::string(5000, 'w')};
     for (const std::string& Line : Added)
         Form1->ListBox1->Items->Add(Line);
@@ -259,4 +262,4 @@ TEST_F(FormTest, ManyLinesOnAShownFormAreAddedQuicklyAndThenShown)
     EXPECT_FALSE(Form1->ListBox1->Native()->RedrawSuspended());
 }
 
-}  // namespace
+} // namespace

@@ -32,8 +32,8 @@ const TRun Runs[] = {
     {"Display", DisplayRun},
     {"display", DisplayRun},
     {"HIDClass",
-     {"745A17A0-74D3-11D0-B6-FE-00-A0-C9-0F-57-DA", "Wine HID device", "Wine HID device",
-      "Wine HID compatible device", "Wine HID compatible device", EndOfSet}},
+     {"745A17A0-74D3-11D0-B6-FE-00-A0-C9-0F-57-DA", "Wine HID device", "Wine HID device", "Wine HID compatible device",
+      "Wine HID compatible device", EndOfSet}},
     {"System", {"4D36E97D-E325-11CE-BF-C1-08-00-2B-E1-03-18", "Wine HID bus driver", "Wine USB bus driver", EndOfSet}},
     {"Monitor", {"4D36E96E-E325-11CE-BF-C1-08-00-2B-E1-03-18", "Generic Non-PnP Monitor", EndOfSet}},
     {"USB", {NoSuchClass}},
@@ -66,13 +66,12 @@ TEST_P(ListingTest, ShowsWhatWineHolds)
         std::printf("  %s\n", Printable(Line).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, ListingTest, testing::ValuesIn(Runs),
-                         [](const testing::TestParamInfo<TRun>& Info) {
-                             std::string Name;
-                             for (const char* C = Info.param.ClassName; *C; ++C)
-                                 Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
-                             return (Name.empty() ? "Empty" : Name) + "_" + std::to_string(Info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Classes, ListingTest, testing::ValuesIn(Runs), [](const testing::TestParamInfo<TRun>& Info) {
+    std::string Name;
+    for (const char* C = Info.param.ClassName; *C; ++C)
+        Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
+    return (Name.empty() ? "Empty" : Name) + "_" + std::to_string(Info.index);
+});
 
 // The closing line carries the system's own text for the code the enumeration leaves: here the
 // comparison with FormatMessageA is the point.
@@ -90,8 +89,7 @@ TEST(Listing, ASecondClickShowsOnlyTheSecondRun)
     EXPECT_EQ(RunForm("Display"), DisplayRun);
     EXPECT_EQ(RunForm("NoSuchClass"), Lines{NoSuchClass});
     EXPECT_EQ(RunForm("Display"), DisplayRun);
-    EXPECT_EQ(SendMessageA(NativeHandle(Form1->ListBox1), LB_GETCOUNT, 0, 0),
-              static_cast<LRESULT>(DisplayRun.size()));
+    EXPECT_EQ(SendMessageA(NativeHandle(Form1->ListBox1), LB_GETCOUNT, 0, 0), static_cast<LRESULT>(DisplayRun.size()));
 }
 
-}  // namespace
+} // namespace

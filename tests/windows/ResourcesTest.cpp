@@ -42,7 +42,7 @@ TEST(Resources, IconIsThirtyTwoPixels)
 
 TEST(Resources, ManifestAsksForCommonControlsSixOnEverySupportedSystem)
 {
-    const std::string Manifest = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    const std::string Manifest = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)); // RT_MANIFEST
     ASSERT_FALSE(Manifest.empty());
     for (const char* Part : {"Microsoft.Windows.Common-Controls", "version=\"6.0.0.0\"", "asInvoker",
                              "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
@@ -72,4 +72,4 @@ TEST(Resources, VersionInformationNamesTheProgram)
     EXPECT_STREQ(Description, "classdevs");
 }
 
-}  // namespace
+} // namespace

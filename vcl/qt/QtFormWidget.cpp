@@ -57,7 +57,7 @@ void TFormWidget::FitFrameOnce()
         return;
     }
     if (FrameExtra().isNull())
-        return;  // not framed yet, or never: without a window manager the client is the whole window
+        return; // not framed yet, or never: without a window manager the client is the whole window
     SetOuterBounds(FOuter);
     FFitPending = false;
 }

@@ -36,8 +36,8 @@ QImage vcl_qt::DecodeIconBitmap(const QByteArray& Bytes)
     const std::int32_t DoubleHeight = static_cast<std::int32_t>(U32(Header + 8));
     const std::uint32_t Bits = U16(Header + 14);
     const std::uint32_t Compression = U32(Header + 16);
-    if (HeaderSize < 40 || U16(Header + 12) != 1 || Compression != 0 || Width < 1 || Width > 256 ||
-        DoubleHeight < 2 || DoubleHeight > 512 || DoubleHeight % 2 != 0)
+    if (HeaderSize < 40 || U16(Header + 12) != 1 || Compression != 0 || Width < 1 || Width > 256 || DoubleHeight < 2 ||
+        DoubleHeight > 512 || DoubleHeight % 2 != 0)
         return {};
     const int Height = DoubleHeight / 2;
     // The directory's own sizes (0 for 256) must agree: where they do not, the plugin decides.

@@ -47,8 +47,7 @@ public:
     QVariant data(const QModelIndex& Index, int Role) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override
     {
-        return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
-                               : Qt::NoItemFlags;
+        return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
     }
 
     // The lines are gone: every row goes at once, so that none shows a line that is not there.
@@ -65,7 +64,8 @@ public:
         FCount = Count;
         if (!FAnnouncing) {
             FAnnouncing = true;
-            QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Announce(); }, Qt::QueuedConnection);
         }
     }
 

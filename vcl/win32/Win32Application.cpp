@@ -33,7 +33,7 @@ std::string ProgramTitle()
     return Title.empty() ? std::string("Error") : Title;
 }
 
-}  // namespace
+} // namespace
 
 TApplication* Application = &TheApplication;
 

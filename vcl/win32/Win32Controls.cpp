@@ -11,7 +11,7 @@ namespace {
 // system class that someone else subclassed may carry user data of its own.
 const char* const PeerProperty = "classdevs.vcl.peer";
 
-}  // namespace
+} // namespace
 
 TNativeControl::~TNativeControl()
 {
@@ -132,7 +132,7 @@ RECT CurrentBounds(const TNativeControl& Peer)
     return Rect;
 }
 
-}  // namespace
+} // namespace
 
 void TNativeDeleter::operator()(TNativeControl* Native) const
 {

@@ -18,7 +18,7 @@ TGetDpiForWindow GetDpiForWindowEntry()
     return Entry;
 }
 
-}  // namespace
+} // namespace
 
 int WindowDpi(HWND Window)
 {
@@ -32,7 +32,7 @@ int WindowDpi(HWND Window)
         Dpi = GetDeviceCaps(Screen, LOGPIXELSY);
         ReleaseDC(nullptr, Screen);
     }
-    return Dpi > 0 ? Dpi : 96;  // the system's own default
+    return Dpi > 0 ? Dpi : 96; // the system's own default
 }
 
 int ScaleValue(int Value, int To, int From)
@@ -50,4 +50,4 @@ RECT ScaleBounds(const RECT& Bounds, int To, int From)
                 Top + ScaleValue(Bounds.bottom - Bounds.top, To, From)};
 }
 
-}  // namespace vcl_win32
+} // namespace vcl_win32

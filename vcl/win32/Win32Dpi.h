@@ -23,4 +23,4 @@ int ScaleValue(int Value, int To, int From);
 // scales a control's bounds.
 RECT ScaleBounds(const RECT& Bounds, int To, int From);
 
-}  // namespace vcl_win32
+} // namespace vcl_win32

@@ -205,9 +205,8 @@ LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM
 HFONT CreateFormFont(const TFont& Font)
 {
     return CreateFontA(Font.Height, 0, 0, 0, Font.Style.Bold ? FW_BOLD : FW_NORMAL, Font.Style.Italic,
-                       Font.Style.Underline, Font.Style.StrikeOut, static_cast<BYTE>(Font.Charset),
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       Font.Name.c_str());
+                       Font.Style.Underline, Font.Style.StrikeOut, static_cast<BYTE>(Font.Charset), OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Font.Name.c_str());
 }
 
 void ApplyFont(const TForm& Form, TFormNative& Peer, const TFont& Font)
@@ -234,7 +233,7 @@ void ApplyTabOrder(const TForm& Form)
     }
 }
 
-}  // namespace
+} // namespace
 
 TFormNative::TFormNative() = default;
 
@@ -294,7 +293,7 @@ TNativePtr CreateFormPeer()
     return TNativePtr(Peer.release());
 }
 
-}  // namespace
+} // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, nullptr, CreateFormPeer())
 {

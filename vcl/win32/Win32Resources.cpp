@@ -17,4 +17,4 @@ AnsiString LoadResourceText(const AnsiString& Name)
     return AnsiString(static_cast<const char*>(Data), SizeofResource(Module, Resource));
 }
 
-}  // namespace vcl_backend
+} // namespace vcl_backend

@@ -16,15 +16,13 @@ int NextControlId()
     return Id++;
 }
 
-TNativePtr CreateChild(TWinControl* Parent, DWORD ExStyle, const char* WindowClass,
-                                            DWORD Style)
+TNativePtr CreateChild(TWinControl* Parent, DWORD ExStyle, const char* WindowClass, DWORD Style)
 {
     HWND ParentHandle = NativeHandle(Parent);
     if (ParentHandle == nullptr)
         throw std::invalid_argument(std::string("a ") + WindowClass + " control needs a parent window");
     TNativePtr Peer(new TNativeControl());
-    Peer->CreateHandle(ExStyle, WindowClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | Style, ParentHandle,
-                       NextControlId());
+    Peer->CreateHandle(ExStyle, WindowClass, WS_CHILD | WS_VISIBLE | WS_TABSTOP | Style, ParentHandle, NextControlId());
     return Peer;
 }
 
@@ -55,14 +53,13 @@ private:
     TNativeControl& FPeer;
 };
 
-}  // namespace
+} // namespace
 
 // BS_PUSHBUTTON, never BS_DEFPUSHBUTTON: the button is not the form's default button.
-TButton::TButton(TWinControl* AParent)
-    : TWinControl(AParent, AParent, CreateChild(AParent, 0, "BUTTON", BS_PUSHBUTTON))
+TButton::TButton(TWinControl* AParent) : TWinControl(AParent, AParent, CreateChild(AParent, 0, "BUTTON", BS_PUSHBUTTON))
 {
     Native()->OnClicked = [this] {
-        const TNotifyEvent Handler = OnClick;  // the handler may replace OnClick while it runs
+        const TNotifyEvent Handler = OnClick; // the handler may replace OnClick while it runs
         if (Handler)
             Handler(this);
     };
