@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <ClassListing.h>
 #include <PaintCounter.h>
 #include <QtNative.h>
 #include <Unit1.h>
@@ -105,34 +106,9 @@ void LibudevFloor(benchmark::State& State)
 // What the click does through the setup API, without the window; false when a call fails.
 bool SetupApiListing(std::vector<std::string>& Lines)
 {
-    Lines.clear();
-    GUID Guid;
-    DWORD Count = 0;
-    if (!SetupDiClassGuidsFromNameA("USB", &Guid, 1, &Count) || Count != 1)
-        return false;
-    HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
-    if (Set == INVALID_HANDLE_VALUE)
-        return false;
-    SP_DEVINFO_DATA Data;
-    char Description[601];
-    DWORD Type = 0;
-    DWORD Size = 0;
-    bool Ok = true;
-    for (DWORD Index = 0;; ++Index) {
-        Data.cbSize = sizeof Data;
-        if (!SetupDiEnumDeviceInfo(Set, Index, &Data)) {
-            Ok = GetLastError() == ERROR_NO_MORE_ITEMS;
-            break;
-        }
-        if (!SetupDiGetDeviceRegistryPropertyA(Set, &Data, SPDRP_DEVICEDESC, &Type,
-                                               reinterpret_cast<PBYTE>(Description), sizeof Description, &Size)) {
-            Ok = false;
-            break;
-        }
-        Lines.emplace_back(Description);
-    }
-    SetupDiDestroyDeviceInfoList(Set);
-    return Ok;
+    TClassListing Listing = ListClass("USB");
+    Lines = std::move(Listing.Lines);
+    return Listing.Ok();
 }
 
 void SetupApi(benchmark::State& State)

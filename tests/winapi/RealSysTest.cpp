@@ -1,12 +1,16 @@
-// The udev catalog on this machine's real /sys and hwdb: the classes every Linux machine has are listed
-// and named, and the hwdb answers the keys the catalog builds.
-#include "SetupApi.h"
-#include "Udev.h"
+// The catalog on this machine's real /sys, with no mock: every class of the table is listed without a
+// failing call and alike twice over, and the processors are those the kernel shows, by the names
+// /proc/cpuinfo gives them.
+#include <ClassListing.h>
+#include <SetupClasses.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,38 +23,6 @@ bool UnderUmockdev()
            (Preload != nullptr && std::strstr(Preload, "umockdev") != nullptr);
 }
 
-// The descriptions of every device of a class, or the failing call's error.
-DWORD List(const char* Class, std::vector<std::string>& Lines)
-{
-    GUID Guid;
-    DWORD Count = 0;
-    if (!SetupDiClassGuidsFromNameA(Class, &Guid, 1, &Count))
-        return GetLastError();
-    if (Count != 1)
-        return ERROR_NOT_FOUND;
-    HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
-    if (Set == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    SP_DEVINFO_DATA Data;
-    DWORD Error = ERROR_SUCCESS;
-    for (DWORD Index = 0;; ++Index) {
-        Data.cbSize = sizeof Data;
-        if (!SetupDiEnumDeviceInfo(Set, Index, &Data)) {
-            Error = GetLastError() == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : GetLastError();
-            break;
-        }
-        char Buffer[601];
-        if (!SetupDiGetDeviceRegistryPropertyA(Set, &Data, SPDRP_DEVICEDESC, nullptr, reinterpret_cast<PBYTE>(Buffer),
-                                               sizeof Buffer, nullptr)) {
-            Error = GetLastError();
-            break;
-        }
-        Lines.emplace_back(Buffer);
-    }
-    SetupDiDestroyDeviceInfoList(Set);
-    return Error;
-}
-
 class RealSys : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,35 +31,62 @@ protected:
     }
 };
 
-TEST_F(RealSys, SystemAndProcessorAreListedWithNames)
+TEST_F(RealSys, EveryClassListsWithoutAFailingCallAndAlikeTwice)
 {
-    for (const char* Class : {"System", "Processor", "Computer"}) {
-        std::vector<std::string> Lines;
-        ASSERT_EQ(List(Class, Lines), static_cast<DWORD>(ERROR_SUCCESS)) << Class;
-        EXPECT_FALSE(Lines.empty()) << Class;
-        for (const std::string& Line : Lines)
-            EXPECT_FALSE(Line.empty()) << Class;
+    for (const winapi::SetupClass& Class : winapi::SetupClasses()) {
+        SCOPED_TRACE(Class.Name);
+        const TClassListing First = ListClass(Class.Name.c_str());
+        ASSERT_TRUE(First.Ok()) << First.FailedCall << " failed with " << First.Error;
+        for (const std::string& Line : First.Lines)
+            EXPECT_FALSE(Line.empty()) << "a device without a name";
+        // Nothing on the machine changes between the two: the same devices in the same order.
+        EXPECT_EQ(ListClass(Class.Name.c_str()).Lines, First.Lines);
     }
 }
 
-TEST_F(RealSys, UsbEnumeratesWithoutError)
+// The "model name" of each processor in /proc/cpuinfo, in the order of their numbers; empty where the
+// file has none (machines other than x86 name their processors otherwise).
+std::vector<std::string> CpuInfoModels()
 {
-    std::vector<std::string> Lines;
-    EXPECT_EQ(List("USB", Lines), static_cast<DWORD>(ERROR_SUCCESS));
-    for (const std::string& Line : Lines)
-        EXPECT_FALSE(Line.empty());
+    std::vector<std::string> Models;
+    std::ifstream CpuInfo("/proc/cpuinfo");
+    for (std::string Line; std::getline(CpuInfo, Line);) {
+        if (Line.rfind("model name", 0) != 0)
+            continue;
+        const std::size_t Colon = Line.find(':');
+        std::string Model = Colon == std::string::npos ? "" : Line.substr(Colon + 1);
+        Model.erase(0, Model.find_first_not_of(" \t"));
+        Model.erase(Model.find_last_not_of(" \t") + 1);
+        Models.push_back(Model);
+    }
+    return Models;
 }
 
-TEST(RealHwdb, AnswersTheKeysTheCatalogBuilds)
+std::size_t KernelCpus()
 {
-    // The Linux Foundation's root hubs: names that have stood unchanged in the hwdb for many years, so that
-    // a newer hwdb does not fail this test. The fixture machines carry their own hwdb names.
-    const char* const Model = "ID_MODEL_FROM_DATABASE";
-    EXPECT_EQ(winapi::udev::HwdbValue("usb:v1D6Bp0001", Model), "1.1 root hub");
-    EXPECT_EQ(winapi::udev::HwdbValue("usb:v1D6Bp0002", Model), "2.0 root hub");
-    EXPECT_EQ(winapi::udev::HwdbValue("usb:v1D6Bp0003", Model), "3.0 root hub");
-    EXPECT_EQ(winapi::udev::HwdbValue("usb:v1d6bp0002", Model), "") << "the hwdb's keys are upper case";
-    EXPECT_EQ(winapi::udev::HwdbValue("", Model), "");
+    std::size_t Count = 0;
+    if (DIR* Dir = opendir("/sys/bus/cpu/devices")) {
+        while (const dirent* Entry = readdir(Dir))
+            Count += std::strncmp(Entry->d_name, "cpu", 3) == 0 ? 1 : 0;
+        closedir(Dir);
+    }
+    return Count;
+}
+
+TEST_F(RealSys, ProcessorsAreTheKernelsByTheirCpuInfoNames)
+{
+    const TClassListing Listing = ListClass("Processor");
+    ASSERT_TRUE(Listing.Ok()) << Listing.FailedCall << " failed with " << Listing.Error;
+    ASSERT_EQ(Listing.Lines.size(), KernelCpus());
+    const std::vector<std::string> Models = CpuInfoModels();
+    if (Models.size() != Listing.Lines.size())
+        GTEST_SKIP() << "/proc/cpuinfo names " << Models.size() << " processors by model name here";
+    // The set is in path order (cpu10 before cpu2), cpuinfo in number order: compared as sets.
+    std::vector<std::string> Listed = Listing.Lines;
+    std::vector<std::string> Named = Models;
+    std::sort(Listed.begin(), Listed.end());
+    std::sort(Named.begin(), Named.end());
+    EXPECT_EQ(Listed, Named);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SetupApi.h"
 #include "TestMachine.h"
 
+#include <ClassListing.h>
 #include <SkipOrFail.h>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@
 
 namespace {
 
-struct Listing {
-    std::vector<std::string> Lines;
-    DWORD Error = ERROR_SUCCESS; // of the first call that failed, other than the end of the enumeration
-};
-
 GUID ClassGuid(const char* Name)
 {
     GUID Guid{};
@@ -32,34 +28,9 @@ GUID ClassGuid(const char* Name)
 }
 
 // Every description of a class, read through the setup API with a buffer larger than any attribute.
-Listing List(const char* Name)
+TClassListing List(const char* Name)
 {
-    Listing Result;
-    const GUID Guid = ClassGuid(Name);
-    HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
-    if (Set == INVALID_HANDLE_VALUE) {
-        Result.Error = GetLastError();
-        return Result;
-    }
-    for (DWORD Index = 0;; ++Index) {
-        SP_DEVINFO_DATA Data;
-        Data.cbSize = sizeof Data;
-        if (!SetupDiEnumDeviceInfo(Set, Index, &Data)) {
-            if (GetLastError() != ERROR_NO_MORE_ITEMS)
-                Result.Error = GetLastError();
-            break;
-        }
-        std::vector<char> Buffer(8192);
-        if (!SetupDiGetDeviceRegistryPropertyA(Set, &Data, SPDRP_DEVICEDESC, nullptr,
-                                               reinterpret_cast<PBYTE>(Buffer.data()),
-                                               static_cast<DWORD>(Buffer.size()), nullptr)) {
-            Result.Error = GetLastError();
-            break;
-        }
-        Result.Lines.emplace_back(Buffer.data());
-    }
-    SetupDiDestroyDeviceInfoList(Set);
-    return Result;
+    return ListClass(Name, 8192);
 }
 
 // Never reads the real machine: outside umockdev-wrapper the test is skipped, and fails in CI.
@@ -187,7 +158,7 @@ TEST_P(EachMachine, ListsEachClassWithItsNames)
     ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
     winapi::InstallCatalog(winapi::MakeUdevCatalog(Machine.Files(), Machine.Hwdb()));
     for (const auto& [Class, Lines] : Case.Expected) {
-        const Listing Got = List(Class.c_str());
+        const TClassListing Got = List(Class.c_str());
         EXPECT_EQ(Got.Error, static_cast<DWORD>(ERROR_SUCCESS)) << Case.Machine << " " << Class;
         EXPECT_EQ(Got.Lines, Lines) << Case.Machine << " " << Class;
     }
@@ -329,7 +300,7 @@ TEST_F(UdevCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
         EXPECT_NE(Line, "Plugged Later");
     }
 
-    const Listing Now = List("USB");
+    const TClassListing Now = List("USB");
     EXPECT_EQ(Now.Lines.size(), 13u) << "a new set sees one gone and one new";
     EXPECT_EQ(std::count(Now.Lines.begin(), Now.Lines.end(), "Plugged Later"), 1);
 }
@@ -370,12 +341,12 @@ TEST_F(UdevCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
         {"class above a byte", {"bNumInterfaces", " 1\n"}, {"PRODUCT", "ffff/79/0", "TYPE", "265/0/0"}, "USB Device"},
         {"composite", {"bNumInterfaces", " 2\n"}, {"PRODUCT", "ffff/7a/0", "TYPE", "0/0/0"}, "USB Composite Device"},
     };
-    const Listing Before = List("USB");
+    const TClassListing Before = List("USB");
     for (const auto& Case : Cases) {
         Strings Uevent = {"DEVTYPE", "usb_device"};
         Uevent.insert(Uevent.end(), Case.Uevent.begin(), Case.Uevent.end());
         const std::string Path = Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Case.Attributes, Uevent);
-        const Listing After = List("USB");
+        const TClassListing After = List("USB");
         Laptop->Remove(Path);
         ASSERT_EQ(After.Lines.size(), Before.Lines.size() + 1) << Case.What;
         Strings Added = After.Lines;
@@ -402,7 +373,7 @@ TEST_F(UdevCatalog, TheHwdbIsAskedOncePerKeyInARun)
                     {"idVendor", "046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"}, {"DEVTYPE", "usb_device"});
     const std::string Key = "ID_MODEL_FROM_DATABASE usb:v046DpC52B";
 
-    const Listing First = List("USB");
+    const TClassListing First = List("USB");
     EXPECT_EQ(std::count(First.Lines.begin(), First.Lines.end(), "Unifying Receiver"), 4) << "the laptop's own and 3";
     EXPECT_EQ(Asked[Key], 1);
     for (const auto& [Query, Times] : Asked)
@@ -417,7 +388,7 @@ TEST_F(UdevCatalog, OverlongAttributesAreCutAtAPage)
     Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1",
                 {"idVendor", "ffff\n", "idProduct", "000a\n", "product", std::string(10000, 'z')},
                 {"DEVTYPE", "usb_device"});
-    const Listing Got = List("USB");
+    const TClassListing Got = List("USB");
     ASSERT_EQ(Got.Error, static_cast<DWORD>(ERROR_SUCCESS));
     bool Seen = false;
     for (const std::string& Line : Got.Lines)
@@ -431,7 +402,7 @@ TEST_F(UdevCatalog, OverlongAttributesAreCutAtAPage)
 TEST_F(UdevCatalog, AMachineWithoutDmiFallsBackToItsGenericName)
 {
     Laptop->Remove("/sys/devices/virtual/dmi/id");
-    const Listing Got = List("Computer");
+    const TClassListing Got = List("Computer");
     EXPECT_EQ(Got.Lines, std::vector<std::string>{"ACPI x64-based PC"}) << "from the ACPI root";
 }
 
