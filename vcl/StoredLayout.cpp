@@ -94,7 +94,7 @@ class TLexer {
 public:
     explicit TLexer(const AnsiString& Text) : FText(Text) {}
 
-    // The token at the current position; Context names the object and property for errors inside a string.
+    // The token at the current position; Object and Property say where it is, for errors inside a number or a string.
     TToken Next(const AnsiString& Object, const AnsiString& Property)
     {
         SkipSpace();

@@ -20,7 +20,7 @@ TNativePtr NewFormPeer()
 {
     vcl_qt::RequireApplication("TForm");
     auto* Widget = new vcl_qt::TFormWidget(nullptr);
-    // Children keep their stored places and sizes: no layout, nothing anchored but to the top-left.
+    // Closing only hides the widget: the form, its owner's to delete, goes with its widget.
     Widget->setAttribute(Qt::WA_DeleteOnClose, false);
     return TNativePtr(new TNativeControl(Widget));
 }
