@@ -1,4 +1,4 @@
-// Which device catalog the setup API reads: the udev one, made on first use, unless another was installed.
+// Which device catalog the setup API reads: the sysfs one, made on first use, unless another was installed.
 #include "DeviceCatalog.h"
 
 namespace winapi {
@@ -12,14 +12,14 @@ std::unique_ptr<DeviceCatalog> Installed;
 DeviceCatalog& CurrentCatalog()
 {
     if (!Installed)
-        Installed = MakeUdevCatalog();
+        Installed = MakeSysfsCatalog();
     return *Installed;
 }
 
 std::unique_ptr<DeviceCatalog> InstallCatalog(std::unique_ptr<DeviceCatalog> Catalog)
 {
     std::unique_ptr<DeviceCatalog> Previous = std::move(Installed);
-    Installed = std::move(Catalog); // nullptr: the udev one is made again on next use
+    Installed = std::move(Catalog); // nullptr: the sysfs one is made again on next use
     return Previous;
 }
 

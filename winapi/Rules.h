@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Device.h"
-#include "UdevCatalog.h"
+#include "SysfsCatalog.h"
 
 #include <map>
 #include <optional>
@@ -16,7 +16,7 @@ namespace winapi::rules {
 // use, and the hwdb's answers, each key asked once.
 class RunState {
 public:
-    RunState(UdevCatalogFiles Files, HwdbQuery Hwdb) : FFiles(std::move(Files)), FHwdb(std::move(Hwdb)) {}
+    RunState(SysfsCatalogFiles Files, HwdbQuery Hwdb) : FFiles(std::move(Files)), FHwdb(std::move(Hwdb)) {}
 
     void NewRun(); // forgets what the last run read
 
@@ -26,7 +26,7 @@ public:
     DeviceCache& Devices() { return FDevices; }                     // the subsystems and uevents this run has read
 
 private:
-    UdevCatalogFiles FFiles;
+    SysfsCatalogFiles FFiles;
     HwdbQuery FHwdb;
     std::optional<std::set<std::string>> FMounted;
     std::optional<std::map<unsigned long, std::string>> FCpuModels;

@@ -1,4 +1,4 @@
-// The one libudev context and hwdb handle of the process, and hwdb lookups through them.
+// The hwdb of the process, asked through libudev: its one context and hwdb handle, made on first use.
 #include "Udev.h"
 
 namespace winapi::udev {
@@ -20,7 +20,6 @@ public:
     Handles(const Handles&) = delete;
     Handles& operator=(const Handles&) = delete;
 
-    struct ::udev* Context() const { return FContext; }
     udev_hwdb* Hwdb() const { return FHwdb; }
 
 private:
@@ -40,11 +39,6 @@ std::string Copy(const char* Value)
 }
 
 } // namespace
-
-struct ::udev* Context()
-{
-    return Shared().Context();
-}
 
 std::string HwdbValue(const std::string& Lookup, const char* Key)
 {

@@ -1,4 +1,4 @@
-// Fuzzes device descriptions where they are made: the udev catalog over a sysfs tree written for each
+// Fuzzes device descriptions where they are made: the sysfs catalog over a sysfs tree written for each
 // input, in a tmpfs mounted over /sys in a mount namespace of the fuzzer's own (the host's /sys is never
 // touched). The tree is one machine of every kind of device the class table names; the input replaces
 // the contents of its attributes (text and binary: uevent files, names, EDID, VPD pages, capability
@@ -7,7 +7,7 @@
 // devices are gone their descriptions must say so; and a click in Form1 (on Qt's offscreen platform) on one
 // class must list exactly what the catalog describes.
 #include <DeviceCatalog.h>
-#include <UdevCatalog.h>
+#include <SysfsCatalog.h>
 #include <Unit1.h>
 
 #include <sched.h>
@@ -365,14 +365,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const Contents C = Read(Data, Size, All);
     WriteMachine(C, ProcDir);
 
-    const winapi::UdevCatalogFiles Files{(ProcDir / "cpuinfo").string(), (ProcDir / "mountinfo").string()};
+    const winapi::SysfsCatalogFiles Files{(ProcDir / "cpuinfo").string(), (ProcDir / "mountinfo").string()};
     // The hwdb's values are C strings: an answer ends at its first NUL.
     const std::string Model = C.Extra[HwdbModel].c_str();
     const std::string Other = C.Extra[HwdbOther].c_str();
     const winapi::HwdbQuery Hwdb = [Model, Other](const std::string&, const char* Property) {
         return std::strcmp(Property, "ID_MODEL_FROM_DATABASE") == 0 ? Model : Other;
     };
-    auto Catalog = winapi::MakeUdevCatalog(Files, Hwdb);
+    auto Catalog = winapi::MakeSysfsCatalog(Files, Hwdb);
 
     std::vector<winapi::SetupClassName> Classes;
     if (Catalog->Classes(Classes) != ERROR_SUCCESS || Classes.empty())
@@ -405,7 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // One click in Form1, on a class the input picks, over a catalog of its own: the GUID, each
     // description until one does not fit the listing's buffer, and the line the enumeration ends on.
     const std::size_t Picked = Size > 0 ? Data[Size - 1] % Classes.size() : 0;
-    winapi::InstallCatalog(winapi::MakeUdevCatalog(Files, Hwdb));
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Files, Hwdb));
     Form1->Edit1->SetText(Classes[Picked].Name.c_str());
     Form1->Button1->Click();
     std::vector<std::string> Expected{GuidLine(Classes[Picked].Guid)};

@@ -1,4 +1,4 @@
-// The udev catalog over the made-up laptop of the winapi tests, for window-level tests under umockdev-wrapper.
+// The sysfs catalog over the made-up laptop of the winapi tests, for window-level tests under umockdev-wrapper.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 
 #include <DeviceCatalog.h>
 #include <SkipOrFail.h>
+#include <SysfsCatalog.h>
 #include <TestMachine.h>
-#include <UdevCatalog.h>
 
-// Makes the laptop and puts the udev catalog over it in place; never reads the real machine: outside
+// Makes the laptop and puts the sysfs catalog over it in place; never reads the real machine: outside
 // umockdev-wrapper the test is skipped (and fails in CI).
 inline std::unique_ptr<MockLaptop> MockMachine()
 {
@@ -28,7 +28,7 @@ inline std::unique_ptr<MockLaptop> MockMachine()
         ADD_FAILURE() << "/sys is not the test bed's";
         return nullptr;
     }
-    winapi::InstallCatalog(winapi::MakeUdevCatalog(Laptop->Files(), Laptop->Hwdb()));
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Laptop->Files(), Laptop->Hwdb()));
     return Laptop;
 }
 

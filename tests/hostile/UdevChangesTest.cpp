@@ -1,4 +1,4 @@
-// The udev catalog over a mocked /sys while devices are unplugged during a click, and a long run over it.
+// The sysfs catalog over a mocked /sys while devices are unplugged during a click, and a long run over it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ const std::string PortsGuidLine = "4D36E978-E325-11CE-BF-C1-08-00-2B-E1-03-18";
 const std::string Gone = "SetupDiGetDeviceRegistryProperty:Error 0xE000020B";
 const std::string EndOfSet = "SetupDiEnumDeviceInfo:No more data is available.\r\n";
 
-// The udev catalog with a hook in front of its description reads: the hook can unplug devices from the
+// The sysfs catalog with a hook in front of its description reads: the hook can unplug devices from the
 // testbed at the moment the click reads them, which nothing outside the catalog can time.
 class HookedCatalog : public winapi::DeviceCatalog {
 public:
@@ -66,11 +66,11 @@ protected:
         Form1->ListBox1->Items->Clear();
     }
 
-    // Puts the hooked udev catalog in place (MockMachine installed the plain one, with the laptop's files).
+    // Puts the hooked sysfs catalog in place (MockMachine installed the plain one, with the laptop's files).
     void Hook(HookedCatalog::THook OnRead)
     {
-        winapi::InstallCatalog(std::make_unique<HookedCatalog>(winapi::MakeUdevCatalog(Laptop->Files(), Laptop->Hwdb()),
-                                                               std::move(OnRead)));
+        winapi::InstallCatalog(std::make_unique<HookedCatalog>(
+            winapi::MakeSysfsCatalog(Laptop->Files(), Laptop->Hwdb()), std::move(OnRead)));
     }
 
     std::unique_ptr<MockLaptop> Laptop;

@@ -153,9 +153,9 @@ void TestMachine::Remove(const std::string& Syspath)
     umockdev_testbed_remove_device(FTestbed, Syspath.c_str());
 }
 
-winapi::UdevCatalogFiles TestMachine::Files() const
+winapi::SysfsCatalogFiles TestMachine::Files() const
 {
-    winapi::UdevCatalogFiles Result;
+    winapi::SysfsCatalogFiles Result;
     Result.CpuInfo = CpuInfoPath;
     Result.MountInfo = MountInfoPath;
     return Result;

@@ -2,7 +2,7 @@
 // and the hwdb names that go with it (machines/<name>.cpuinfo, .mountinfo, .hwdb) where it has them.
 #pragma once
 
-#include <UdevCatalog.h>
+#include <SysfsCatalog.h>
 
 #include <string>
 #include <vector>
@@ -24,8 +24,8 @@ public:
                     const std::vector<std::string>& Attributes, const std::vector<std::string>& Properties = {});
     void Remove(const std::string& Syspath);
 
-    // The udev catalog over this machine: its /proc files, and its own hwdb names when it has them.
-    winapi::UdevCatalogFiles Files() const;
+    // The sysfs catalog over this machine: its /proc files, and its own hwdb names when it has them.
+    winapi::SysfsCatalogFiles Files() const;
     winapi::HwdbQuery Hwdb() const;
 
     // The /proc files the catalog reads (umockdev does not redirect /proc): the machine's own, else

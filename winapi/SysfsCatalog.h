@@ -9,7 +9,7 @@
 namespace winapi {
 
 // /proc is not part of a mocked /sys: tests point these at files of their own.
-struct UdevCatalogFiles {
+struct SysfsCatalogFiles {
     std::string CpuInfo = "/proc/cpuinfo";
     std::string MountInfo = "/proc/self/mountinfo";
 };
@@ -18,6 +18,6 @@ struct UdevCatalogFiles {
 using HwdbQuery = std::function<std::string(const std::string& Key, const char* Property)>;
 
 // The catalog over this machine's hwdb, or over Hwdb when it is given (a test's own names).
-std::unique_ptr<DeviceCatalog> MakeUdevCatalog(const UdevCatalogFiles& Files, HwdbQuery Hwdb = nullptr);
+std::unique_ptr<DeviceCatalog> MakeSysfsCatalog(const SysfsCatalogFiles& Files, HwdbQuery Hwdb = nullptr);
 
 } // namespace winapi

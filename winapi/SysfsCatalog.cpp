@@ -1,5 +1,5 @@
 // The device catalog over sysfs and the udev hwdb: classes from the table, devices from a scan of sysfs.
-#include "UdevCatalog.h"
+#include "SysfsCatalog.h"
 
 #include "Device.h"
 #include "Rules.h"
@@ -15,9 +15,9 @@ namespace {
 const char* const BareMachineKey = "machine";
 const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
 
-class UdevCatalog : public DeviceCatalog {
+class SysfsCatalog : public DeviceCatalog {
 public:
-    UdevCatalog(UdevCatalogFiles Files, HwdbQuery Hwdb) : FRun(std::move(Files), std::move(Hwdb)) {}
+    SysfsCatalog(SysfsCatalogFiles Files, HwdbQuery Hwdb) : FRun(std::move(Files), std::move(Hwdb)) {}
 
     DWORD Classes(std::vector<SetupClassName>& Out) const override
     {
@@ -33,8 +33,6 @@ public:
         const SetupClass* Class = FindSetupClass(ClassGuid);
         if (Class == nullptr || !Class->HasDevices())
             return ERROR_SUCCESS;
-        if (udev::Context() == nullptr)
-            return ERROR_NOT_ENOUGH_MEMORY;
         if (Class->WholeMachine) {
             Devices.push_back(MachineKey());
             return ERROR_SUCCESS;
@@ -103,16 +101,16 @@ private:
 
 } // namespace
 
-std::unique_ptr<DeviceCatalog> MakeUdevCatalog(const UdevCatalogFiles& Files, HwdbQuery Hwdb)
+std::unique_ptr<DeviceCatalog> MakeSysfsCatalog(const SysfsCatalogFiles& Files, HwdbQuery Hwdb)
 {
     if (!Hwdb)
         Hwdb = [](const std::string& Key, const char* Property) { return udev::HwdbValue(Key, Property); };
-    return std::make_unique<UdevCatalog>(Files, std::move(Hwdb));
+    return std::make_unique<SysfsCatalog>(Files, std::move(Hwdb));
 }
 
-std::unique_ptr<DeviceCatalog> MakeUdevCatalog()
+std::unique_ptr<DeviceCatalog> MakeSysfsCatalog()
 {
-    return MakeUdevCatalog(UdevCatalogFiles{});
+    return MakeSysfsCatalog(SysfsCatalogFiles{});
 }
 
 } // namespace winapi

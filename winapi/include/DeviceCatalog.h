@@ -1,4 +1,5 @@
-// Where the Linux setup API gets its classes and devices from: the udev catalog, or another one installed in its place.
+// Where the Linux setup API gets its classes and devices from: the sysfs catalog, or another one installed in its
+// place.
 #pragma once
 
 #include <windows.h>
@@ -32,12 +33,12 @@ public:
     virtual DWORD Description(const GUID& ClassGuid, const std::string& Device, std::string& Text) = 0;
 };
 
-// The catalog the setup API calls read: the udev one unless another was installed.
+// The catalog the setup API calls read: the sysfs one unless another was installed.
 DeviceCatalog& CurrentCatalog();
 
-// Puts Catalog in place for the calls that follow (nullptr: the udev one again); gives back the one it replaces.
+// Puts Catalog in place for the calls that follow (nullptr: the sysfs one again); gives back the one it replaces.
 std::unique_ptr<DeviceCatalog> InstallCatalog(std::unique_ptr<DeviceCatalog> Catalog);
 
-std::unique_ptr<DeviceCatalog> MakeUdevCatalog();
+std::unique_ptr<DeviceCatalog> MakeSysfsCatalog();
 
 } // namespace winapi

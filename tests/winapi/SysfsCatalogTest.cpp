@@ -1,5 +1,5 @@
-// The udev catalog against the fixture machines under umockdev: what each class lists and how it is named.
-#include "UdevCatalog.h"
+// The sysfs catalog against the fixture machines under umockdev: what each class lists and how it is named.
+#include "SysfsCatalog.h"
 #include "DeviceCatalog.h"
 #include "SetupApi.h"
 #include "TestMachine.h"
@@ -156,7 +156,7 @@ TEST_P(EachMachine, ListsEachClassWithItsNames)
     const MachineCase& Case = GetParam();
     TestMachine Machine(Case.Machine);
     ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
-    winapi::InstallCatalog(winapi::MakeUdevCatalog(Machine.Files(), Machine.Hwdb()));
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
     for (const auto& [Class, Lines] : Case.Expected) {
         const TClassListing Got = List(Class.c_str());
         EXPECT_EQ(Got.Error, static_cast<DWORD>(ERROR_SUCCESS)) << Case.Machine << " " << Class;
@@ -179,7 +179,7 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
             continue;
         TestMachine Machine(Case.Machine); // each class unplugs its members from a whole machine
         ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
-        winapi::InstallCatalog(winapi::MakeUdevCatalog(Machine.Files(), Machine.Hwdb()));
+        winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
         const GUID Guid = ClassGuid(Class.c_str());
         std::vector<std::string> Members;
         ASSERT_EQ(winapi::CurrentCatalog().PresentDevices(Guid, Members), static_cast<DWORD>(ERROR_SUCCESS));
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EachMachine, ::testing::ValuesIn(Machines()),
                              return std::string(Info.param.Machine);
                          });
 
-class UdevCatalog : public ::testing::Test {
+class SysfsCatalog : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -229,7 +229,7 @@ protected:
             return;
         Laptop = std::make_unique<MockLaptop>();
         ASSERT_TRUE(Laptop->Redirected()) << "/sys is not the test bed's";
-        winapi::InstallCatalog(winapi::MakeUdevCatalog(Laptop->Files(), Laptop->Hwdb()));
+        winapi::InstallCatalog(winapi::MakeSysfsCatalog(Laptop->Files(), Laptop->Hwdb()));
     }
 
     void TearDown() override
@@ -241,7 +241,7 @@ protected:
     std::unique_ptr<MockLaptop> Laptop;
 };
 
-TEST_F(UdevCatalog, ListingBufferTakesSixHundredBytesButNotSixHundredOne)
+TEST_F(SysfsCatalog, ListingBufferTakesSixHundredBytesButNotSixHundredOne)
 {
     const GUID Usb = ClassGuid("USB");
     HDEVINFO Set = SetupDiGetClassDevsA(&Usb, nullptr, nullptr, DIGCF_PRESENT);
@@ -268,7 +268,7 @@ TEST_F(UdevCatalog, ListingBufferTakesSixHundredBytesButNotSixHundredOne)
     EXPECT_EQ(Results[602], static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)) << "601 characters do not";
 }
 
-TEST_F(UdevCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
+TEST_F(SysfsCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
 {
     const GUID Usb = ClassGuid("USB");
     HDEVINFO Set = SetupDiGetClassDevsA(&Usb, nullptr, nullptr, DIGCF_PRESENT);
@@ -307,7 +307,7 @@ TEST_F(UdevCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
 
 // A USB device's IDs and class come from its uevent (PRODUCT=, TYPE=), as the kernel writes them there;
 // where the uevent lacks them or they are malformed, from the attributes.
-TEST_F(UdevCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
+TEST_F(SysfsCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
 {
     using Strings = std::vector<std::string>;
     const struct {
@@ -360,11 +360,11 @@ TEST_F(UdevCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
 }
 
 // Devices that share their IDs are named from one hwdb answer per run; the next run asks again.
-TEST_F(UdevCatalog, TheHwdbIsAskedOncePerKeyInARun)
+TEST_F(SysfsCatalog, TheHwdbIsAskedOncePerKeyInARun)
 {
     std::map<std::string, int> Asked;
     winapi::HwdbQuery Hwdb = Laptop->Hwdb();
-    winapi::InstallCatalog(winapi::MakeUdevCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
         ++Asked[std::string(Property) + " " + Key];
         return Hwdb(Key, Property);
     }));
@@ -383,7 +383,7 @@ TEST_F(UdevCatalog, TheHwdbIsAskedOncePerKeyInARun)
     EXPECT_EQ(Asked[Key], 2) << "a new run asks again";
 }
 
-TEST_F(UdevCatalog, OverlongAttributesAreCutAtAPage)
+TEST_F(SysfsCatalog, OverlongAttributesAreCutAtAPage)
 {
     Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1",
                 {"idVendor", "ffff\n", "idProduct", "000a\n", "product", std::string(10000, 'z')},
@@ -399,7 +399,7 @@ TEST_F(UdevCatalog, OverlongAttributesAreCutAtAPage)
     EXPECT_TRUE(Seen);
 }
 
-TEST_F(UdevCatalog, AMachineWithoutDmiFallsBackToItsGenericName)
+TEST_F(SysfsCatalog, AMachineWithoutDmiFallsBackToItsGenericName)
 {
     Laptop->Remove("/sys/devices/virtual/dmi/id");
     const TClassListing Got = List("Computer");
