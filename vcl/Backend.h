@@ -12,9 +12,9 @@
 //   TButton         TButton(Parent), ~TButton, Caption, SetCaption, Click (runs OnClick before it returns)
 //   TEdit           TEdit(Parent), ~TEdit, Text, SetText
 //   TListBox        TListBox(Parent) with the Items that show its lines (TStrings' Cleared and Added),
-//                   ~TListBox, SetItemHeight
-//   TForm           TForm(Owner), ~TForm, Caption, SetCaption, SetColor, SetFont, Show, Close, Visible,
-//                   Loaded (the font and the tab order applied once the layout is read)
+//                   ~TListBox, ItemHeight, SetItemHeight
+//   TForm           TForm(Owner), ~TForm, Caption, SetCaption, Font, SetFont, SetColor, Show, Close,
+//                   Visible, Loaded (the font and the tab order applied once the layout is read)
 //   TApplication    TApplication, ~TApplication, Initialize, Run, ShowException
 //   vcl_backend     the functions declared below
 //

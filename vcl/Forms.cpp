@@ -263,7 +263,7 @@ void TForm::ReadLayout(const AnsiString& LayoutText)
                          "the class " + Root.ClassName + " is not the form's class " + Published().ClassName());
     SetName(Root.Name);
 
-    TFont NewFont = Font();
+    TFont NewFont = GivenFont();
     bool FontSet = false;
     for (const auto& Property : Root.Properties) {
         SetFormProperty(*this, NewFont, TSetting{Property, Root.Name});

@@ -65,7 +65,10 @@ public:
     void SetCaption(const AnsiString& Value);
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
-    const TFont& Font() const { return FFont; }
+    // The font as shown (under Win32 at the height scaled to the DPI the form is shown at), and as
+    // the layout or the program gave it.
+    const TFont& Font() const;
+    const TFont& GivenFont() const { return FFont; }
     void SetFont(const TFont& Value);
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
@@ -88,7 +91,7 @@ private:
     void Loaded();
 
     TColor FColor = clBtnFace;
-    TFont FFont;
+    TFont FFont; // as given
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
 };

@@ -34,7 +34,8 @@ public:
     explicit TListBox(TWinControl* AParent);
     ~TListBox() override;
 
-    int ItemHeight() const { return FItemHeight; }
+    // The height of a row as shown (under Win32 scaled to the DPI the list is shown at).
+    int ItemHeight() const;
     void SetItemHeight(int Value);
 
     TStrings* const Items;

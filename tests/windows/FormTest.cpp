@@ -259,7 +259,7 @@ TEST_F(FormTest, ManyLinesOnAShownFormAreAddedQuicklyAndThenShown)
     while (PeekMessageA(&Pending, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&Pending);
     EXPECT_TRUE(IsWindowVisible(List)) << "painting of the list was not switched back on";
-    EXPECT_FALSE(Form1->ListBox1->Native()->RedrawSuspended());
+    EXPECT_FALSE(RedrawSuspended(Form1->ListBox1));
 }
 
 } // namespace

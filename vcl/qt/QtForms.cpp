@@ -97,6 +97,11 @@ TForm::~TForm()
         Widget->Form = nullptr;
 }
 
+const TFont& TForm::Font() const
+{
+    return FFont;
+}
+
 AnsiString TForm::Caption() const
 {
     return FormWidget(this)->Caption;

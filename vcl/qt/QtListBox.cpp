@@ -161,6 +161,11 @@ TListBox::~TListBox()
     delete Items;
 }
 
+int TListBox::ItemHeight() const
+{
+    return FItemHeight;
+}
+
 void TListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;

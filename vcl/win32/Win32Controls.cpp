@@ -1,5 +1,5 @@
 // Win32 backend: the window behind every control, and the bounds of controls and forms.
-#include "Win32Native.h"
+#include "Win32Peer.h"
 
 #include <stdexcept>
 #include <string>
@@ -109,6 +109,11 @@ HWND NativeHandle(const TWinControl* Control)
     return Control != nullptr && Control->Native() != nullptr ? Control->Native()->Handle() : nullptr;
 }
 
+bool RedrawSuspended(const TWinControl* Control)
+{
+    return Control != nullptr && Control->Native() != nullptr && Control->Native()->RedrawSuspended();
+}
+
 namespace {
 
 // Outer bounds: on the screen for a top-level window, in the parent's client area for a child.
@@ -164,8 +169,8 @@ int TWinControl::Height() const
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     FNative->Bounds = RECT{ALeft, ATop, ALeft + AWidth, ATop + AHeight};
-    FNative->GivenBounds = FNative->Bounds;
-    FNative->GivenBoundsDpi = FNative->Dpi;
+    FNative->Scale.GivenBounds = FNative->Bounds;
+    FNative->Scale.GivenBoundsDpi = FNative->Scale.GivenNow();
     if (FNative->Handle() != nullptr)
         SetWindowPos(FNative->Handle(), nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -23,4 +23,38 @@ int ScaleValue(int Value, int To, int From);
 // scales a control's bounds.
 RECT ScaleBounds(const RECT& Bounds, int To, int From);
 
+// Every DPI fact of a window: the DPI it is shown at, and the DPI at which each value the layout or
+// the program gave it was given (the values are the control's own: its bounds here, a list box's row
+// height, a form's font). What shows is each value scaled from the DPI it was given at to the DPI
+// shown. A change of DPI scales from what was given again, so that moving between monitors gathers
+// no rounding error, and showing a scaled value never changes what was given.
+class TDpiState {
+public:
+    // Shown at Dpi, in a form laid out at LayoutDpi (its PixelsPerInch).
+    void ShowAt(int Dpi, int LayoutDpi)
+    {
+        FDpi = Dpi;
+        FLayoutDpi = LayoutDpi;
+    }
+    // The DPI shown at: the layout's while the form is read from it.
+    int Dpi() const { return FDpi != 0 ? FDpi : FLayoutDpi; }
+    // The DPI a value given now is given at; 0 for the layout's, while the form is read from it.
+    int GivenNow() const { return FDpi; }
+
+    // Value, given at GivenDpi, as shown.
+    int Shown(int Value, int GivenDpi) const { return ScaleValue(Value, Dpi(), GivenAt(GivenDpi)); }
+    RECT ShownBounds() const { return ScaleBounds(GivenBounds, Dpi(), GivenAt(GivenBoundsDpi)); }
+
+    RECT GivenBounds{0, 0, 0, 0};
+    int GivenBoundsDpi = 0;
+    int GivenItemHeightDpi = 0;
+    int GivenFontDpi = 0;
+
+private:
+    int GivenAt(int GivenDpi) const { return GivenDpi != 0 ? GivenDpi : FLayoutDpi; }
+
+    int FDpi = 0;
+    int FLayoutDpi = 96;
+};
+
 } // namespace vcl_win32

@@ -61,16 +61,27 @@ void RunClicked(TNativeControl& Peer)
     }
 }
 
+void ApplyFont(const TForm& Form, TFormNative& Peer, const TFont& Font);
+
+// The font as shown: the one given, at the height scaled from the DPI it was given at.
+void ShowFont(const TForm& Form, TFormNative& Peer, const TFont& Given)
+{
+    Peer.ShownFont = Given;
+    Peer.ShownFont.Height = Peer.Scale.Shown(Given.Height, Peer.Scale.GivenFontDpi);
+    if (Peer.Loaded && Peer.Handle() != nullptr)
+        ApplyFont(Form, Peer, Peer.ShownFont);
+}
+
 // Shows the form at Dpi: every control's bounds, the list's rows and the font's height scaled from
-// what the layout or the program gave them to Dpi. The form's position is never scaled: on loading
-// only its size is; on a change of DPI it takes the rectangle the system suggests.
+// what the layout or the program gave them to Dpi, which stays as it was given. The form's position
+// is never scaled: on loading only its size is; on a change of DPI it takes the rectangle the system
+// suggests.
 void ScaleTo(TForm& Form, TFormNative& Peer, int Dpi, const RECT* Suggested)
 {
     HWND Window = Peer.Handle();
     const int LayoutDpi = Form.PixelsPerInch();
-    const auto GivenAt = [LayoutDpi](int GivenDpi) { return GivenDpi != 0 ? GivenDpi : LayoutDpi; };
-    const int OldDpi = GivenAt(Peer.Dpi);
-    Peer.Dpi = Dpi;
+    const int OldDpi = Peer.Scale.Dpi();
+    Peer.Scale.ShowAt(Dpi, LayoutDpi);
 
     RECT Outer{};
     GetWindowRect(Window, &Outer);
@@ -89,29 +100,14 @@ void ScaleTo(TForm& Form, TFormNative& Peer, int Dpi, const RECT* Suggested)
 
     for (TWinControl* Control : Form.Controls()) {
         TNativeControl* Child = Control->Native();
-        Child->Dpi = Dpi;
-        const RECT Bounds = vcl_win32::ScaleBounds(Child->GivenBounds, Dpi, GivenAt(Child->GivenBoundsDpi));
+        Child->Scale.ShowAt(Dpi, LayoutDpi);
+        const RECT Bounds = Child->Scale.ShownBounds();
         Child->Bounds = Bounds;
         SetWindowPos(Child->Handle(), nullptr, Bounds.left, Bounds.top, Bounds.right - Bounds.left,
                      Bounds.bottom - Bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (auto* List = dynamic_cast<TListBox*>(Control)) {
-            const int Given = Child->GivenItemHeight;
-            const int GivenDpi = Child->GivenItemHeightDpi;
-            List->SetItemHeight(vcl_win32::ScaleValue(Given, Dpi, GivenAt(GivenDpi)));
-            // SetItemHeight takes its value as given at this DPI: the reference stays what was given.
-            Child->GivenItemHeight = Given;
-            Child->GivenItemHeightDpi = GivenDpi;
-        }
     }
-
-    // The GDI font is made again, for the scaled height; the same holds for the reference here.
-    const int GivenFont = Peer.GivenFontHeight;
-    const int GivenFontDpi = Peer.GivenFontDpi;
-    TFont Font = Form.Font();
-    Font.Height = vcl_win32::ScaleValue(GivenFont, Dpi, GivenAt(GivenFontDpi));
-    Form.SetFont(Font);
-    Peer.GivenFontHeight = GivenFont;
-    Peer.GivenFontDpi = GivenFontDpi;
+    // The GDI font is made again for the scaled height; ApplyFont gives each list its scaled rows.
+    ShowFont(Form, Peer, Form.GivenFont());
 }
 
 LRESULT CALLBACK FormWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam)
@@ -299,7 +295,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner, nullptr, CreateFormPeer()
 {
     FormPeer(*this)->Form = this;
     FormPeer(*this)->SetBackground(FColor);
-    FormPeer(*this)->GivenFontHeight = FFont.Height;
+    FormPeer(*this)->ShownFont = FFont;
 }
 
 // The window goes first, its children with it; the controls' objects follow in ~TComponent.
@@ -334,10 +330,13 @@ void TForm::SetFont(const TFont& Value)
 {
     FFont = Value;
     TFormNative* Peer = FormPeer(*this);
-    Peer->GivenFontHeight = Value.Height;
-    Peer->GivenFontDpi = Peer->Dpi;
-    if (Peer->Loaded && Peer->Handle() != nullptr)
-        ApplyFont(*this, *Peer, FFont);
+    Peer->Scale.GivenFontDpi = Peer->Scale.GivenNow();
+    ShowFont(*this, *Peer, FFont);
+}
+
+const TFont& TForm::Font() const
+{
+    return FormPeer(*this)->ShownFont;
 }
 
 void TForm::Loaded()

@@ -1,7 +1,7 @@
 // Win32 backend, inside: the peer of a form (its window, font, brush and focus) shared by its files.
 #pragma once
 
-#include "Win32Native.h"
+#include "Win32Peer.h"
 
 class TForm;
 
@@ -23,10 +23,8 @@ public:
     // destroyed by its destructor (at program end, or in a test) posts no WM_QUIT.
     bool QuitOnDestroy = false;
     bool Loaded = false;
-    // The font's height as the layout or the program gave it, and the DPI it was given at (0: the
-    // form's PixelsPerInch); the form's font is this scaled to the DPI the form is shown at.
-    int GivenFontHeight = 0;
-    int GivenFontDpi = 0;
+    // The form's font as shown: the one given (TForm's own) at the height scaled to the DPI shown.
+    TFont ShownFont;
 
     void SetBackground(TColor Color);
     void ReleaseFont();

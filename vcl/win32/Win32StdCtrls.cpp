@@ -1,7 +1,7 @@
 // Win32 backend: TButton, TEdit and TListBox over the system's BUTTON, EDIT and LISTBOX controls.
 #include <StdCtrls.h>
 
-#include "Win32Native.h"
+#include "Win32Peer.h"
 
 #include <stdexcept>
 #include <string>
@@ -117,7 +117,6 @@ TListBox::TListBox(TWinControl* AParent)
                               WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS)),
       Items(new TListBoxStrings(*Native()))
 {
-    Native()->GivenItemHeight = FItemHeight;
 }
 
 TListBox::~TListBox()
@@ -125,13 +124,18 @@ TListBox::~TListBox()
     delete Items;
 }
 
+// The row height as shown: the one given, scaled from the DPI it was given at.
+int TListBox::ItemHeight() const
+{
+    return Native()->Scale.Shown(FItemHeight, Native()->Scale.GivenItemHeightDpi);
+}
+
 // WM_SETFONT resets a LISTBOX's row height to the font's, so the form sets it again after the font.
 // The height is in pixels at the DPI the list is shown at, and scaled with the form.
 void TListBox::SetItemHeight(int Value)
 {
     FItemHeight = Value;
-    Native()->GivenItemHeight = Value;
-    Native()->GivenItemHeightDpi = Native()->Dpi;
+    Native()->Scale.GivenItemHeightDpi = Native()->Scale.GivenNow();
     if (Native()->Handle() != nullptr)
-        SendMessageA(Native()->Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(Value, 0));
+        SendMessageA(Native()->Handle(), LB_SETITEMHEIGHT, 0, MAKELPARAM(ItemHeight(), 0));
 }
