@@ -156,12 +156,7 @@ changes "$list_area" enter click || fail "$wm: a click on Button1 changed nothin
 # The window manager's close (_NET_CLOSE_WINDOW) ends the program at once, with status 0.
 started=$(date +%s%N)
 wmctrl -i -c "$wid"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "$wm: the program still runs 2 s after the window manager closed its window"
-wait "$pid"
-status=$?
-pid=
-echo "$wm: closed by the window manager, ended after $(( ($(date +%s%N) - started) / 1000000 )) ms with status $status"
-[[ $status -eq 0 ]] || fail "$wm: exit status $status"
+await_end "$wm" "$started" 2
+[[ $close_status -eq 0 ]] || fail "$wm: exit status $close_status"
 [[ ! -s $tmp/err ]] || fail "$wm: the program wrote to stderr: $(cat "$tmp/err")"
 echo "PASS"

@@ -81,18 +81,25 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
-# Closes the window as a user would and waits for the program ($pid) to end: its exit status in
-# close_status, and pid empty again. Fails when the program outlives its window by 10 s.
-# Usage: close_and_wait WINDOW [WHAT]   (WHAT names the case in the failure)
-close_and_wait() {
-  local wid=$1 what=${2:+$2: }
-  xdotool windowclose "$wid"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "${what}still running 10 s after its window was closed"
+# Waits for the program ($pid) to end once WHO closed its window at STARTED (date +%s%N), for up to
+# LIMIT seconds: says how long it took and with what status, leaves the status in close_status and pid
+# empty again. Fails when the program outlives its window by LIMIT seconds.
+# Usage: await_end WHO STARTED LIMIT
+await_end() {
+  local who=$1 started=$2 limit=$3
+  for _ in $(seq 1 $((limit * 20))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "the program still runs $limit s after $who closed its window"
   wait "$pid"
   close_status=$?
   pid=
+  echo "closed by $who, ended after $(( ($(date +%s%N) - started) / 1000000 )) ms with status $close_status"
+}
+
+# Closes the window as a user would and waits up to 10 s for the program to end (await_end).
+# Usage: close_and_wait WINDOW [WHAT]   (WHAT names the case in the failure)
+close_and_wait() {
+  local started
+  started=$(date +%s%N)
+  xdotool windowclose "$1"
+  await_end "${2:+$2: }xdotool windowclose" "$started" 10
 }

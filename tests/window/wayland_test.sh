@@ -114,12 +114,8 @@ echo "Tab and Space filled the list"
 
 started=$(date +%s%N)
 as_user swaymsg '[title="^Form1$"] kill' >/dev/null || fail "swaymsg kill failed"
-for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "the program still runs 2 s after the compositor closed its window"
-wait "$pid"
-status=$?
-pid=
-echo "closed by the compositor, ended after $(( ($(date +%s%N) - started) / 1000000 )) ms with status $status"
+await_end "the compositor" "$started" 2
+status=$close_status
 if [[ $status -ne 0 ]]; then
   kill -0 "$sway_pid" 2>/dev/null && compositor="sway still runs" || compositor="sway has ended"
   fail "exit status $status ($compositor); the program wrote: $(cat "$tmp/err"); sway's log ends: $(tail -5 "$tmp/sway.log")"
