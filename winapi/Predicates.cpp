@@ -113,9 +113,10 @@ bool IsUsbMember(SysDevice& Device, RunState&)
     return PciClassIs(Device, 0x0C03, 8) || IsUsbDevice(Device);
 }
 
+// The cheap test first: a path under /devices/virtual/ says it all, where the parent costs a walk.
 bool IsNetAdapter(SysDevice& Device, RunState&)
 {
-    return Device.Parent().has_value() && !Device.IsVirtual();
+    return !Device.IsVirtual() && Device.Parent().has_value();
 }
 
 bool IsDisk(SysDevice& Device, RunState&)
