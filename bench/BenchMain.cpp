@@ -32,7 +32,9 @@
 namespace {
 
 std::string TestbedDir;
-std::unique_ptr<UsbTestbed> Current;
+std::unique_ptr<BenchTree> Current;
+// The trees as plain files bound over /sys (--plain-sysfs), else umockdev testbeds.
+bool PlainSysfs = false;
 struct udev* FloorUdev = nullptr;
 udev_hwdb* FloorHwdb = nullptr;
 QListView* BareList = nullptr;
@@ -42,15 +44,22 @@ TPaintCounter* ListPaints = nullptr;
 TPaintCounter* BarePaints = nullptr;
 
 // The testbed of this size, made when the size changes (the benchmarks of one size run together).
-const UsbTestbed* Testbed(benchmark::State& State)
+std::unique_ptr<BenchTree> MakeTree(std::size_t Devices)
+{
+    if (PlainSysfs)
+        return std::make_unique<PlainUsbTree>(Devices, TestbedDir);
+    return std::make_unique<UsbTestbed>(Devices, TestbedDir);
+}
+
+const BenchTree* Testbed(benchmark::State& State)
 {
     const auto Devices = static_cast<std::size_t>(State.range(0));
     if (!Current || Current->Shape().UsbDevices != Devices) {
         Current.reset();
-        Current = std::make_unique<UsbTestbed>(Devices, TestbedDir);
+        Current = MakeTree(Devices);
     }
     if (!Current->Redirected()) {
-        State.SkipWithError("/sys is not the testbed's: run under umockdev-wrapper");
+        State.SkipWithError("/sys is not the generated tree's");
         return nullptr;
     }
     return Current.get();
@@ -64,7 +73,7 @@ void Devices(benchmark::State& State, std::size_t Count)
 
 void LeanFloor(benchmark::State& State)
 {
-    const UsbTestbed* Bed = Testbed(State);
+    const BenchTree* Bed = Testbed(State);
     if (Bed == nullptr)
         return;
     std::vector<std::string> Lines;
@@ -86,7 +95,7 @@ std::vector<std::string> Sorted(std::vector<std::string> Lines)
 
 void LibudevFloor(benchmark::State& State)
 {
-    const UsbTestbed* Bed = Testbed(State);
+    const BenchTree* Bed = Testbed(State);
     if (Bed == nullptr)
         return;
     std::vector<std::string> Lines;
@@ -113,7 +122,7 @@ bool SetupApiListing(std::vector<std::string>& Lines)
 
 void SetupApi(benchmark::State& State)
 {
-    const UsbTestbed* Bed = Testbed(State);
+    const BenchTree* Bed = Testbed(State);
     if (Bed == nullptr)
         return;
     std::vector<std::string> Lines;
@@ -152,7 +161,7 @@ bool ClickListed(const UsbTree& Shape)
 
 void Click(benchmark::State& State)
 {
-    const UsbTestbed* Bed = Testbed(State);
+    const BenchTree* Bed = Testbed(State);
     if (Bed == nullptr)
         return;
     Form1->Edit1->SetText("USB");
@@ -261,9 +270,9 @@ bool CountInstructions(const std::vector<long>& Sizes)
     bool Ok = true;
     for (long N : Sizes) {
         Current.reset();
-        Current = std::make_unique<UsbTestbed>(static_cast<std::size_t>(N), TestbedDir);
+        Current = MakeTree(static_cast<std::size_t>(N));
         if (!Current->Redirected()) {
-            std::fprintf(stderr, "/sys is not the testbed's: run under umockdev-wrapper\n");
+            std::fprintf(stderr, "/sys is not the generated tree's\n");
             return false;
         }
         const UsbTree& Shape = Current->Shape();
@@ -318,6 +327,8 @@ int main(int argc, char** argv)
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--instructions") == 0) {
             Instructions = true;
+        } else if (std::strcmp(argv[I], "--plain-sysfs") == 0) {
+            PlainSysfs = true;
         } else if (std::strncmp(argv[I], "--devices=", 10) == 0) {
             Sizes = ParseSizes(argv[I] + 10);
             if (Sizes.empty()) {
@@ -327,21 +338,34 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "%s: unknown argument %s (besides the --benchmark_ ones: --devices=100,1000 "
-                         "--instructions)\n",
+                         "--instructions --plain-sysfs)\n",
                          argv[0], argv[I]);
             return 2;
         }
     }
-    // The testbed only works through umockdev's preload; without it the benchmarks would read this machine.
-    if (!UnderUmockdevWrapper()) {
-        std::fprintf(stderr, "%s: run it under umockdev-wrapper: it reads made-up testbeds, never this machine\n",
+    // It reads made-up trees, never this machine: through umockdev's preload, or as plain files bound
+    // over /sys in a mount namespace of its own, where the preload must not sit in every call.
+    if (PlainSysfs) {
+        std::string Why;
+        if (UnderUmockdevWrapper()) {
+            std::fprintf(stderr, "%s: --plain-sysfs runs without umockdev-wrapper\n", argv[0]);
+            return 2;
+        }
+        if (!EnterPrivateMounts(Why)) {
+            std::fprintf(stderr, "%s: --plain-sysfs: %s\n", argv[0], Why.c_str());
+            return 2;
+        }
+    } else if (!UnderUmockdevWrapper()) {
+        std::fprintf(stderr,
+                     "%s: run it under umockdev-wrapper, or as root with --plain-sysfs: it reads made-up trees, "
+                     "never this machine\n",
                      argv[0]);
         return 2;
     }
     if (Instructions && RUNNING_ON_VALGRIND == 0) {
         std::fprintf(stderr,
-                     "%s: --instructions counts under umockdev-wrapper valgrind --tool=callgrind "
-                     "--instr-atstart=no\n",
+                     "%s: --instructions counts under valgrind --tool=callgrind --instr-atstart=no (and "
+                     "umockdev-wrapper without --plain-sysfs)\n",
                      argv[0]);
         return 2;
     }
@@ -387,10 +411,16 @@ int main(int argc, char** argv)
         for (long N : Sizes) {
             // The libudev floor last: its seconds of work at 10,000 devices leave the heap and the caches
             // in a state that slowed whatever ran next by a quarter.
-            for (auto [Name, Function] : {std::pair{"lean_floor", &LeanFloor}, std::pair{"setupapi", &SetupApi},
-                                          std::pair{"click", &Click}, std::pair{"qlistview", &BareQListView},
-                                          std::pair{"items_add", &ItemsAdd}, std::pair{"libudev_floor", &LibudevFloor}})
+            for (auto [Name, Function] :
+                 {std::pair{"lean_floor", &LeanFloor}, std::pair{"setupapi", &SetupApi}, std::pair{"click", &Click},
+                  std::pair{"qlistview", &BareQListView}, std::pair{"items_add", &ItemsAdd},
+                  std::pair{"libudev_floor", &LibudevFloor}}) {
+                // libudev's enumeration finds no device in a plain tree bound over /sys: the libudev
+                // floor is the umockdev mode's reference only.
+                if (PlainSysfs && Function == &LibudevFloor)
+                    continue;
                 benchmark::RegisterBenchmark(Name, Function)->Arg(N)->Unit(benchmark::kMillisecond)->UseRealTime();
+            }
         }
         benchmark::RunSpecifiedBenchmarks(&Reporter);
         Failed = Reporter.Failed();

@@ -3,10 +3,15 @@
 
 #include <umockdev.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -182,34 +187,49 @@ std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
     return Out;
 }
 
-UsbTestbed::UsbTestbed(std::size_t Devices, const std::string& Dir) : FTestbed(umockdev_testbed_new())
+BenchTree::BenchTree(std::size_t Devices) : FPurpose("classdevs bench " + std::to_string(Devices)) {}
+
+std::string BenchTree::Records(std::size_t Devices)
 {
-    FPurpose = "classdevs bench " + std::to_string(Devices);
     std::string Records =
         "P: /devices/virtual/classdevs/bench-marker\nE: SUBSYSTEM=classdevs\nA: purpose=" + FPurpose + "\\n\n\n";
     Records += UsbTreeRecords(Devices, FShape);
-    FRecordFile = Dir + "/usb-" + std::to_string(Devices) + ".umockdev";
+    return Records;
+}
+
+bool BenchTree::Redirected() const
+{
+    std::ifstream In("/sys/devices/virtual/classdevs/bench-marker/purpose");
+    std::string Text;
+    std::getline(In, Text);
+    return Text == FPurpose;
+}
+
+UsbTestbed::UsbTestbed(std::size_t Devices, const std::string& Dir)
+    : BenchTree(Devices), FTestbed(umockdev_testbed_new())
+{
+    const std::string All = Records(Devices);
+    const std::string RecordFile = Dir + "/usb-" + std::to_string(Devices) + ".umockdev";
     {
-        std::ofstream File(FRecordFile, std::ios::binary | std::ios::trunc);
-        File << Records;
+        std::ofstream File(RecordFile, std::ios::binary | std::ios::trunc);
+        File << All;
         if (!File.flush())
-            throw std::runtime_error("cannot write " + FRecordFile);
+            throw std::runtime_error("cannot write " + RecordFile);
     }
     // One record at a time: umockdev copies the rest of the text for every record it takes from a
     // string or file, which makes a whole 10,000-device file take minutes to load.
     std::size_t Start = 0;
-    while (Start < Records.size()) {
-        std::size_t End = Records.find("\n\n", Start);
-        End = End == std::string::npos ? Records.size() : End + 2;
-        const std::string Record = Records.substr(Start, End - Start);
+    while (Start < All.size()) {
+        std::size_t End = All.find("\n\n", Start);
+        End = End == std::string::npos ? All.size() : End + 2;
+        const std::string Record = All.substr(Start, End - Start);
         Start = End;
         GError* Error = nullptr;
         if (!umockdev_testbed_add_from_string(FTestbed, Record.c_str(), &Error)) {
             const std::string Message = Error != nullptr ? Error->message : "unknown error";
             g_clear_error(&Error);
             g_object_unref(FTestbed);
-            throw std::runtime_error("umockdev cannot load a record of " + FRecordFile + ": " + Message + "\n" +
-                                     Record);
+            throw std::runtime_error("umockdev cannot load a record of " + RecordFile + ": " + Message + "\n" + Record);
         }
     }
 }
@@ -219,12 +239,130 @@ UsbTestbed::~UsbTestbed()
     g_object_unref(FTestbed);
 }
 
-bool UsbTestbed::Redirected() const
+namespace {
+
+namespace fs = std::filesystem;
+
+// A record's attribute value with umockdev's C escapes undone.
+std::string Unescape(const std::string& Text)
 {
-    std::ifstream In("/sys/devices/virtual/classdevs/bench-marker/purpose");
-    std::string Text;
-    std::getline(In, Text);
-    return Text == FPurpose;
+    std::string Out;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '\\' || I + 1 == Text.size()) {
+            Out += Text[I];
+            continue;
+        }
+        const char C = Text[++I];
+        Out += C == 'n' ? '\n' : C == 't' ? '\t' : C;
+    }
+    return Out;
+}
+
+void WriteFile(const fs::path& Path, const std::string& Text)
+{
+    std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+    File << Text;
+    if (!File.flush())
+        throw std::runtime_error("cannot write " + Path.string());
+}
+
+// A relative link at Link to Target, both below Root, as sysfs makes its links.
+void Link(const fs::path& Root, const std::string& Link, const std::string& Target)
+{
+    const fs::path At = Root / Link.substr(1);
+    fs::create_directories(At.parent_path());
+    std::error_code Error;
+    fs::create_symlink(fs::path(Target.substr(1)).lexically_relative(fs::path(Link.substr(1)).parent_path()), At,
+                       Error);
+    if (Error && Error != std::errc::file_exists)
+        throw std::runtime_error("cannot link " + At.string() + ": " + Error.message());
+}
+
+// One record (P:, E: and A: lines) as sysfs shows a device: a subsystem on the bus (pci, usb) is
+// under /sys/bus, any other under /sys/class.
+void WriteDevice(const fs::path& Root, const std::string& Record)
+{
+    std::string Path, Subsystem, Driver, Uevent;
+    std::vector<std::pair<std::string, std::string>> Attributes;
+    std::size_t Start = 0;
+    while (Start < Record.size()) {
+        std::size_t End = Record.find('\n', Start);
+        if (End == std::string::npos)
+            End = Record.size();
+        const std::string Line = Record.substr(Start, End - Start);
+        Start = End + 1;
+        if (Line.size() < 3 || Line[1] != ':')
+            continue;
+        const std::string Text = Line.substr(3);
+        if (Line[0] == 'P') {
+            Path = Text;
+        } else if (Line[0] == 'E') {
+            if (Text.rfind("SUBSYSTEM=", 0) == 0)
+                Subsystem = Text.substr(10);
+            else
+                Uevent += Text + "\n";
+            if (Text.rfind("DRIVER=", 0) == 0)
+                Driver = Text.substr(7);
+        } else if (Line[0] == 'A') {
+            const std::size_t Equals = Text.find('=');
+            Attributes.emplace_back(Text.substr(0, Equals), Unescape(Text.substr(Equals + 1)));
+        }
+    }
+    if (Path.empty())
+        return;
+    const fs::path Dir = Root / Path.substr(1);
+    fs::create_directories(Dir);
+    WriteFile(Dir / "uevent", Uevent);
+    for (const auto& [Name, Value] : Attributes)
+        WriteFile(Dir / Name, Value);
+    const std::string Name = Dir.filename().string();
+    const bool OnBus = Subsystem == "usb" || Subsystem == "pci";
+    const std::string Home = (OnBus ? "/bus/" : "/class/") + Subsystem;
+    Link(Root, Path + "/subsystem", Home);
+    Link(Root, Home + (OnBus ? "/devices/" : "/") + Name, Path);
+    if (!Driver.empty() && OnBus) {
+        fs::create_directories(Root / Home.substr(1) / "drivers" / Driver);
+        Link(Root, Path + "/driver", Home + "/drivers/" + Driver);
+    }
+}
+
+} // namespace
+
+PlainUsbTree::PlainUsbTree(std::size_t Devices, const std::string& Dir)
+    : BenchTree(Devices), FRoot(Dir + "/plain-" + std::to_string(Devices))
+{
+    std::filesystem::remove_all(FRoot);
+    const std::string All = Records(Devices);
+    std::size_t Start = 0;
+    while (Start < All.size()) {
+        std::size_t End = All.find("\n\n", Start);
+        End = End == std::string::npos ? All.size() : End + 2;
+        WriteDevice(FRoot, All.substr(Start, End - Start));
+        Start = End;
+    }
+    if (mount(FRoot.c_str(), "/sys", nullptr, MS_BIND, nullptr) != 0)
+        throw std::runtime_error("cannot bind " + FRoot + " over /sys: " + std::strerror(errno));
+}
+
+PlainUsbTree::~PlainUsbTree()
+{
+    umount2("/sys", MNT_DETACH);
+    std::error_code Ignored;
+    std::filesystem::remove_all(FRoot, Ignored);
+}
+
+bool EnterPrivateMounts(std::string& Why)
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        Why = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno) + " (it needs root)";
+        return false;
+    }
+    // Nothing mounted here reaches the machine's own namespace, and nothing of it comes back.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        Why = std::string("making the mounts private: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 bool UnderUmockdevWrapper()

@@ -19,27 +19,55 @@ struct UsbTree {
 // knows and with IDs it does not. Deterministic: the same Devices give the same text.
 std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape);
 
-// A testbed holding one generated tree (written first to Dir/usb-<Devices>.umockdev), active for the
-// process while it lives: under umockdev-wrapper, libudev and /sys then see only it.
-class UsbTestbed {
+// One generated tree of Devices usb_devices, and a marker device that names it, in place as /sys for
+// the process while it lives.
+class BenchTree {
 public:
-    UsbTestbed(std::size_t Devices, const std::string& Dir);
-    ~UsbTestbed();
-    UsbTestbed(const UsbTestbed&) = delete;
-    UsbTestbed& operator=(const UsbTestbed&) = delete;
+    explicit BenchTree(std::size_t Devices);
+    virtual ~BenchTree() = default;
+    BenchTree(const BenchTree&) = delete;
+    BenchTree& operator=(const BenchTree&) = delete;
 
     const UsbTree& Shape() const { return FShape; }
-    const std::string& RecordFile() const { return FRecordFile; }
-
-    // Whether /sys is this testbed's: its marker device, naming its size, reads back through /sys.
+    // Whether /sys is this tree's: its marker device, naming its size, reads back through /sys.
     bool Redirected() const;
+
+protected:
+    // The marker and the tree, in umockdev's record format; fills in the shape.
+    std::string Records(std::size_t Devices);
+
+private:
+    UsbTree FShape;
+    std::string FPurpose;
+};
+
+// Through umockdev: a testbed (its records written first to Dir/usb-<Devices>.umockdev). Under
+// umockdev-wrapper, libudev and /sys then see only it, at the cost of the preload in every file call.
+class UsbTestbed : public BenchTree {
+public:
+    UsbTestbed(std::size_t Devices, const std::string& Dir);
+    ~UsbTestbed() override;
 
 private:
     UMockdevTestbed* FTestbed;
-    UsbTree FShape;
-    std::string FRecordFile;
-    std::string FPurpose;
 };
+
+// As plain files: the tree written out as sysfs lays a tree out (a folder per device with its
+// attributes and uevent, its subsystem and driver links, its entry under /sys/bus/<subsystem>/devices),
+// in Dir/plain-<Devices>, and bound over /sys. Needs a mount namespace of the process's own
+// (EnterPrivateMounts) and no umockdev: every call then goes to the kernel alone.
+class PlainUsbTree : public BenchTree {
+public:
+    PlainUsbTree(std::size_t Devices, const std::string& Dir);
+    ~PlainUsbTree() override;
+
+private:
+    std::string FRoot;
+};
+
+// Gives the process a mount namespace of its own, private all through, so that a tree bound over
+// /sys is seen by it alone and goes with it. Needs root; false with the reason in Why.
+bool EnterPrivateMounts(std::string& Why);
 
 // Whether umockdev's preload library is in the process (the program runs under umockdev-wrapper).
 bool UnderUmockdevWrapper();
