@@ -152,10 +152,13 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run)
     }
     if (!IsUsbDevice(Device))
         return {};
+    // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
+    // Mini Pro"), as the full ATA model is taken where it extends the cut one.
     const std::string Product = Device.ReadText("product");
-    if (!Product.empty())
-        return Product;
-    return Run.Hwdb(UsbLookupKey(Device), HwdbModel);
+    std::string Model = Run.Hwdb(UsbLookupKey(Device), HwdbModel);
+    if (Product.empty() || parse::NameHolds(Model, Product))
+        return Model.empty() ? Product : Model;
+    return Product;
 }
 
 std::string UsbHubText(SysDevice& Device, RunState&)

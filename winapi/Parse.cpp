@@ -323,4 +323,27 @@ bool IsPlaceholderHidName(std::string_view Name)
     return true;
 }
 
+namespace {
+
+std::string LettersAndDigits(std::string_view Text)
+{
+    std::string Kept;
+    for (const char C : Text) {
+        const auto U = static_cast<unsigned char>(C);
+        if ((U >= '0' && U <= '9') || (U >= 'a' && U <= 'z'))
+            Kept += C;
+        else if (U >= 'A' && U <= 'Z')
+            Kept += static_cast<char>(U - 'A' + 'a');
+    }
+    return Kept;
+}
+
+} // namespace
+
+bool NameHolds(std::string_view Name, std::string_view Part)
+{
+    const std::string Needle = LettersAndDigits(Part);
+    return !Needle.empty() && LettersAndDigits(Name).find(Needle) != std::string::npos;
+}
+
 } // namespace winapi::parse

@@ -74,4 +74,8 @@ std::string WithoutRepeatedMaker(std::string_view Name);
 // The name the kernel gives a HID device whose strings are missing: "HID 046d:c077".
 bool IsPlaceholderHidName(std::string_view Name);
 
+// Whether Name holds Part, their letters and digits compared without case and everything else left
+// out ("Xperia Mini Pro" holds "MiniPro"). False for a Part without a letter or a digit.
+bool NameHolds(std::string_view Name, std::string_view Part);
+
 } // namespace winapi::parse

@@ -200,6 +200,30 @@ TEST(KernelNames, TheMakerIsNamedOnce)
     EXPECT_EQ(winapi::parse::JoinMakerAndModel("Maker", ""), "Maker");
 }
 
+// A USB device's own string against the hwdb's model: letters and digits only, in any case.
+TEST(KernelNames, AShorterFormIsHeldByTheFullerName)
+{
+    const struct {
+        const char* Name;
+        const char* Part;
+        bool Holds;
+    } Cases[] = {
+        {"Xperia Mini Pro", "MiniPro", true},
+        {"Xperia Mini Pro", "mini pro", true},
+        {"Xperia Mini Pro", "Xperia-Mini", true},
+        {"Xperia Mini Pro", "Xperia Mini Pro", true},
+        {"Xperia Mini Pro", "Mini Pro Phone", false}, // the device says more than the hwdb
+        {"Xperia Mini Pro", "Xperia Mini Pro 2", false},
+        {"Xperia Mini Pro", "!!!", false}, // nothing to compare
+        {"Xperia Mini Pro", "", false},
+        {"", "MiniPro", false},
+        {"Caf\xc3\xa9 Mouse", "Mouse", true}, // bytes outside ASCII are left out, never compared
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(winapi::parse::NameHolds(Case.Name, Case.Part), Case.Holds)
+            << '"' << Case.Name << "\" holding \"" << Case.Part << '"';
+}
+
 // VPD pages built as a SATA disk behind libata answers them.
 std::string Padded(const std::string& Text, std::size_t Width)
 {

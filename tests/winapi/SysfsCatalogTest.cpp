@@ -359,6 +359,42 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
     }
 }
 
+// A USB device is named by its own product string, unless that is a shorter form of the hwdb's model
+// for its IDs (letters and digits compared): then by the fuller name, as lsusb gives it.
+TEST_F(SysfsCatalog, AUsbProductStringGivesWayToTheHwdbsFullerName)
+{
+    winapi::HwdbQuery Hwdb = Laptop->Hwdb();
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
+        return Key == "usb:v0FCEp0166" ? std::string("Xperia Mini Pro") : Hwdb(Key, Property);
+    }));
+    const struct {
+        const char* Product; // nullptr: the device has no string
+        const char* Expected;
+    } Cases[] = {
+        {"MiniPro", "Xperia Mini Pro"},
+        {"XPERIA mini", "Xperia Mini Pro"},
+        {"Mini Pro Phone", "Mini Pro Phone"}, // more than the hwdb says: the device's own
+        {"Walkman", "Walkman"},
+        {nullptr, "Xperia Mini Pro"},
+    };
+    const TClassListing Before = List("USB");
+    for (const auto& Case : Cases) {
+        std::vector<std::string> Attributes = {"idVendor", "0fce\n", "idProduct", "0166\n", "bNumInterfaces", " 1\n"};
+        if (Case.Product != nullptr)
+            Attributes.insert(Attributes.end(), {"product", std::string(Case.Product) + "\n"});
+        const std::string Path =
+            Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Attributes, {"DEVTYPE", "usb_device"});
+        const TClassListing After = List("USB");
+        Laptop->Remove(Path);
+        ASSERT_TRUE(After.Ok());
+        ASSERT_EQ(After.Lines.size(), Before.Lines.size() + 1);
+        std::vector<std::string> Added = After.Lines;
+        for (const std::string& Line : Before.Lines)
+            Added.erase(std::find(Added.begin(), Added.end(), Line));
+        EXPECT_EQ(Added, std::vector<std::string>{Case.Expected}) << (Case.Product ? Case.Product : "no string");
+    }
+}
+
 // Devices that share their IDs are named from one hwdb answer per run; the next run asks again.
 TEST_F(SysfsCatalog, TheHwdbIsAskedOncePerKeyInARun)
 {
