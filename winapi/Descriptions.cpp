@@ -14,33 +14,6 @@ using parse::IsNumbered;
 
 const char* const HwdbModel = "ID_MODEL_FROM_DATABASE";
 
-// A USB device's IDs. The kernel writes them into its uevent too (PRODUCT=), one file where the
-// attributes are two; the attributes still answer for a uevent without them.
-bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Product)
-{
-    if (parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product))
-        return true;
-    return Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
-           Product <= 0xFFFF;
-}
-
-// A USB device has no modalias of its own; the hwdb knows it by "usb:v<VID>p<PID>", in upper case.
-std::string UsbLookupKey(SysDevice& Device)
-{
-    unsigned long Vendor = 0;
-    unsigned long Product = 0;
-    if (!UsbIds(Device, Vendor, Product))
-        return {};
-    // Put together by hand: through snprintf this would cost as much as reading the attribute.
-    std::string Key = "usb:vXXXXpXXXX";
-    static const char Digits[] = "0123456789ABCDEF";
-    for (int I = 0; I < 4; ++I) {
-        Key[8 - I] = Digits[(Vendor >> (4 * I)) & 0xF];
-        Key[13 - I] = Digits[(Product >> (4 * I)) & 0xF];
-    }
-    return Key;
-}
-
 // The name of a PCI or USB device itself: a USB device's product string, else the hwdb model.
 std::string BusDeviceName(SysDevice& Device, RunState& Run)
 {
@@ -107,6 +80,37 @@ const AcpiSystemDevice AcpiSystemDevices[] = {
 };
 
 } // namespace
+
+namespace {
+
+// A USB device's IDs. The kernel writes them into its uevent too (PRODUCT=), one file where the
+// attributes are two; the attributes still answer for a uevent without them.
+bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Product)
+{
+    if (parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product))
+        return true;
+    return Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
+           Product <= 0xFFFF;
+}
+
+} // namespace
+
+// A USB device has no modalias of its own; the hwdb knows it by "usb:v<VID>p<PID>", in upper case.
+std::string UsbLookupKey(SysDevice& Device)
+{
+    unsigned long Vendor = 0;
+    unsigned long Product = 0;
+    if (!UsbIds(Device, Vendor, Product))
+        return {};
+    // Put together by hand: through snprintf this would cost as much as reading the attribute.
+    std::string Key = "usb:vXXXXpXXXX";
+    static const char Digits[] = "0123456789ABCDEF";
+    for (int I = 0; I < 4; ++I) {
+        Key[8 - I] = Digits[(Vendor >> (4 * I)) & 0xF];
+        Key[13 - I] = Digits[(Product >> (4 * I)) & 0xF];
+    }
+    return Key;
+}
 
 const char* AcpiSystemDeviceName(const std::string& Instance)
 {

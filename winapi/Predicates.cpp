@@ -113,6 +113,22 @@ bool IsUsbMember(SysDevice& Device, RunState&)
     return PciClassIs(Device, 0x0C03, 8) || IsUsbDevice(Device);
 }
 
+// Media players (MTP) and cameras for PTP, as the hwdb files of the desktop's MTP and camera
+// libraries mark them under the device's IDs: no running udev is needed to ask. A device the hwdb
+// does not mark is none, and without those files the class is empty.
+bool IsPortableDevice(SysDevice& Device, RunState& Run)
+{
+    if (!IsUsbDevice(Device))
+        return false;
+    const std::string Key = UsbLookupKey(Device);
+    for (const char* Mark : {"ID_MEDIA_PLAYER", "ID_GPHOTO2"}) {
+        const std::string Value = Run.Hwdb(Key, Mark);
+        if (!Value.empty() && Value != "0")
+            return true;
+    }
+    return false;
+}
+
 // The cheap test first: a path under /devices/virtual/ says it all, where the parent costs a walk.
 bool IsNetAdapter(SysDevice& Device, RunState&)
 {

@@ -45,13 +45,16 @@ const char* AcpiSystemDeviceName(const std::string& Instance);
 
 // A USB device itself, not one of its interfaces.
 bool IsUsbDevice(SysDevice& Device);
+// The key the hwdb knows a USB device by, "usb:v<VID>p<PID>" in upper case; empty without its IDs.
+std::string UsbLookupKey(SysDevice& Device);
 
 // Listing filters: what can be a member by its type alone, on the usb bus, where the name tells it.
 bool NoUsbInterface(const char* Devtype); // USB devices, not their interfaces
 bool NoUsbDevice(const char* Devtype);    // interfaces, not the devices
 
 // Member tests.
-bool IsUsbMember(SysDevice& Device, RunState& Run); // host controllers and usb_device
+bool IsUsbMember(SysDevice& Device, RunState& Run);      // host controllers and usb_device
+bool IsPortableDevice(SysDevice& Device, RunState& Run); // a usb_device the hwdb marks as a player or camera
 bool IsNetAdapter(SysDevice& Device, RunState& Run);
 bool IsDisk(SysDevice& Device, RunState& Run);
 bool IsVolume(SysDevice& Device, RunState& Run);

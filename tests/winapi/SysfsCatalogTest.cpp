@@ -395,6 +395,48 @@ TEST_F(SysfsCatalog, AUsbProductStringGivesWayToTheHwdbsFullerName)
     }
 }
 
+// Portable devices are the USB devices the hwdb marks as media players (MTP) or PTP cameras, named
+// like the other USB devices; unmarked devices and interfaces stay out, and all of them stay USB devices.
+TEST_F(SysfsCatalog, PortableDevicesAreTheOnesTheHwdbMarks)
+{
+    EXPECT_TRUE(List("WPD").Ok());
+    EXPECT_TRUE(List("WPD").Lines.empty()) << "the laptop's hwdb marks none of its devices";
+
+    winapi::HwdbQuery Hwdb = Laptop->Hwdb();
+    const std::map<std::pair<std::string, std::string>, std::string> Marks = {
+        {{"usb:v0FCEp0166", "ID_MEDIA_PLAYER"}, "1"}, {{"usb:v0FCEp0166", "ID_MODEL_FROM_DATABASE"}, "Xperia Mini Pro"},
+        {{"usb:v04A9p3218", "ID_GPHOTO2"}, "1"},      {{"usb:v04A9p3218", "ID_MODEL_FROM_DATABASE"}, "PowerShot A460"},
+        {{"usb:v1234p0001", "ID_MEDIA_PLAYER"}, "0"},
+    };
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Laptop->Files(), [&](const std::string& Key, const char* Property) {
+        const auto Found = Marks.find({Key, Property});
+        return Found != Marks.end() ? Found->second : Hwdb(Key, Property);
+    }));
+    const std::string Usb1 = Laptop->UsbController + "/usb1";
+    const auto Device = [&](const char* Name, const char* Vendor, const char* Product, const char* String) {
+        std::vector<std::string> Attributes = {
+            "idVendor", std::string(Vendor) + "\n", "idProduct", std::string(Product) + "\n", "bNumInterfaces", " 1\n"};
+        if (String != nullptr)
+            Attributes.insert(Attributes.end(), {"product", std::string(String) + "\n"});
+        return Laptop->Add("usb", Name, Usb1, Attributes, {"DEVTYPE", "usb_device"});
+    };
+    const std::string Phone = Device("1-9", "0fce", "0166", "MiniPro");
+    Device("1-10", "04a9", "3218", nullptr);
+    Device("1-11", "1234", "0001", "Marked Zero");
+    Device("1-12", "1234", "0002", "Unmarked Stick");
+    // An interface of the phone, with the phone's IDs in its uevent, is no device of its own.
+    Laptop->Add("usb", "1-9:1.0", Phone, {"bInterfaceClass", "06\n"},
+                {"DEVTYPE", "usb_interface", "PRODUCT", "fce/166/0"});
+
+    const TClassListing Portable = List("WPD");
+    ASSERT_TRUE(Portable.Ok()) << Portable.FailedCall;
+    // In the set's order, the order of the paths: 1-10 before 1-9.
+    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"PowerShot A460", "Xperia Mini Pro"}));
+    const TClassListing Usb = List("USB");
+    for (const char* Name : {"Xperia Mini Pro", "PowerShot A460", "Marked Zero", "Unmarked Stick"})
+        EXPECT_EQ(std::count(Usb.Lines.begin(), Usb.Lines.end(), Name), 1) << Name;
+}
+
 // Devices that share their IDs are named from one hwdb answer per run; the next run asks again.
 TEST_F(SysfsCatalog, TheHwdbIsAskedOncePerKeyInARun)
 {
