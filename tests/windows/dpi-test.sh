@@ -60,8 +60,9 @@ app_pid=$!
 wid=$(timeout 180 xdotool search --sync --name '^Form1$' | head -1)
 [[ -n $wid ]] || fail "no window titled Form1 within 180 s"
 # Without a window manager Wine draws no frame of its own: the X window is Form1's client area.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+settled_geometry "$wid"
 wait_painted $(( X + list[0] + list[2] / 2 )) $(( Y + list[1] + list[3] / 2 )) "$tmp/paint.png"
+settled_geometry "$wid"
 echo "client area ${WIDTH}x$HEIGHT at $X,$Y (outer size ${form[0]}x${form[1]} at 320,111)"
 (( WIDTH <= form[0] && HEIGHT <= form[1] )) || fail "client area larger than the form's outer size"
 list_right=$(( list[0] + list[2] )) list_bottom=$(( list[1] + list[3] ))

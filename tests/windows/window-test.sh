@@ -41,8 +41,9 @@ echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 wid=$(xdotool search --name '^Form1$' | head -1)
 [[ -n $wid ]] || fail "no window titled Form1 within 180 s"
 # Without a window manager there is no frame: the X window is Form1's client area.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+settled_geometry "$wid"
 wait_painted $((X + 8 + 164)) $((Y + 40 + 148)) "$tmp/paint.png"
+settled_geometry "$wid"
 echo "client area on the screen: $X,$Y ${WIDTH}x$HEIGHT"
 (( WIDTH > 300 && WIDTH <= 351 && HEIGHT > 300 && HEIGHT <= 373 )) || fail "unexpected client size ${WIDTH}x$HEIGHT"
 

@@ -32,3 +32,18 @@ wait_painted() {
   done
   fail "the window was not painted within 60 s (the point $x,$y stayed $pixel)"
 }
+
+# Sets X, Y, WIDTH and HEIGHT to the window's place and size once they hold still (two readings half a
+# second apart agree): under software emulation Wine may map a window before its last size reaches the
+# X server. Gives up after 50 s and keeps the last reading.
+# Usage: settled_geometry WINDOW
+settled_geometry() {
+  local last= now=
+  for _ in $(seq 1 100); do
+    now=$(xdotool getwindowgeometry --shell "$1")
+    [[ -n $now && $now == "$last" ]] && break
+    last=$now
+    sleep 0.5
+  done
+  eval "$now"
+}
