@@ -54,14 +54,13 @@ public:
     void Cleared()
     {
         beginResetModel();
-        FShown = FCount = 0;
+        FShown = 0;
         endResetModel();
     }
 
-    // The lines now number Count; the rows past those shown follow at the next pass of the event loop.
-    void Grown(int Count)
+    // Lines were added: the rows past those shown follow at the next pass of the event loop.
+    void Grown()
     {
-        FCount = Count;
         if (!FAnnouncing) {
             FAnnouncing = true;
             QMetaObject::invokeMethod(
@@ -77,19 +76,10 @@ public:
     }
 
 private:
-    void Announce()
-    {
-        FAnnouncing = false;
-        if (FLines == nullptr || FCount <= FShown)
-            return;
-        beginInsertRows(QModelIndex(), FShown, FCount - 1);
-        FShown = FCount;
-        endInsertRows();
-    }
+    void Announce();
 
     const TListBoxStrings* FLines;
     int FShown = 0; // rows the view knows of
-    int FCount = 0; // lines there are
     bool FAnnouncing = false;
 };
 
@@ -116,16 +106,27 @@ protected:
             FModel->Cleared();
     }
 
-    void Added(int Index) override
+    void Added(int /*Index*/) override
     {
         if (FModel != nullptr)
-            FModel->Grown(Index + 1);
+            FModel->Grown();
     }
 
 private:
     // Guarded: the widget, and the model with it, may go with its parent widget first.
     QPointer<TLineModel> FModel;
 };
+
+void TLineModel::Announce()
+{
+    FAnnouncing = false;
+    if (FLines == nullptr || FLines->Count() <= FShown)
+        return;
+    const int Count = FLines->Count();
+    beginInsertRows(QModelIndex(), FShown, Count - 1);
+    FShown = Count;
+    endInsertRows();
+}
 
 QVariant TLineModel::data(const QModelIndex& Index, int Role) const
 {
