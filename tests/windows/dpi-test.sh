@@ -30,7 +30,7 @@ cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
   WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$tmp" "$prefix"
 }
 trap cleanup EXIT
@@ -44,11 +44,8 @@ WINEPREFIX=$prefix "$wineserver" -w
 grep -q "^\"LogPixels\"=dword:$(printf %08x "$dpi")\$" "$prefix/user.reg" || fail "LogPixels $dpi was not written"
 
 # A screen a 192 DPI window fits on whole (it is 746 pixels high at 320,111).
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(head -1 "$tmp/display") WINEPREFIX=$prefix
+start_xvfb "$tmp" 1920x1200
+export WINEPREFIX=$prefix
 
 echo "== $dpi DPI: in process"
 CLASSDEVS_EXPECTED_DPI=$dpi "$wine" "$tests" || fail "the in-process checks at $dpi DPI failed"
@@ -56,9 +53,7 @@ CLASSDEVS_EXPECTED_DPI=$dpi "$wine" "$tests" || fail "the in-process checks at $
 echo "== $dpi DPI: the program's window"
 "$wine" "$exe" &
 app_pid=$!
-# Under software emulation Wine takes up to a minute to show a window: three are allowed.
-wid=$(timeout 180 xdotool search --sync --name '^Form1$' | head -1)
-[[ -n $wid ]] || fail "no window titled Form1 within 180 s"
+await_form1
 # Without a window manager Wine draws no frame of its own: the X window is Form1's client area.
 settled_geometry "$wid"
 wait_painted $(( X + list[0] + list[2] / 2 )) $(( Y + list[1] + list[3] / 2 )) "$tmp/paint.png"

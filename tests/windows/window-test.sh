@@ -18,28 +18,17 @@ xvfb_pid= app_pid=
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# A display of our own: Xvfb picks a free number and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(head -1 "$tmp/display") WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+start_xvfb "$tmp"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-start=$(date +%s%N)
 "$wine" "$exe" &
 app_pid=$!
-# Polled every 20 ms for the time it takes to appear (--sync alone retries only once a second); under
-# software emulation Wine takes up to a minute, and three are allowed.
-deadline=$((SECONDS + 180))
-while ((SECONDS < deadline)); do xdotool search --name '^Form1$' >/dev/null 2>&1 && break; sleep 0.02; done
-echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
-wid=$(xdotool search --name '^Form1$' | head -1)
-[[ -n $wid ]] || fail "no window titled Form1 within 180 s"
+await_form1
 # Without a window manager there is no frame: the X window is Form1's client area.
 settled_geometry "$wid"
 wait_painted $((X + 8 + 164)) $((Y + 40 + 148)) "$tmp/paint.png"

@@ -5,6 +5,7 @@ wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver || true)
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -46,4 +47,24 @@ settled_geometry() {
     sleep 0.5
   done
   eval "$now"
+}
+
+# Waits up to 180 s (under software emulation Wine takes up to a minute) for the program ($app_pid)
+# to show its window, polled every 20 ms (xdotool's --sync retries only once a second), and sets wid.
+# Fails at once, with the program's status, when it ends without one.
+# Usage: await_form1
+await_form1() {
+  local start=$(date +%s%N) deadline=$((SECONDS + 180)) status
+  wid=
+  while ((SECONDS < deadline)); do
+    wid=$(xdotool search --name '^Form1$' 2>/dev/null | head -1)
+    [[ -n $wid ]] && break
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"; status=$?; app_pid=
+      fail "the program ended (status $status) without showing Form1"
+    fi
+    sleep 0.02
+  done
+  [[ -n $wid ]] || fail "no window titled Form1 within 180 s"
+  echo "window Form1 shown after $(( ($(date +%s%N) - start) / 1000000 )) ms"
 }
