@@ -2,7 +2,9 @@
 #include "Rules.h"
 
 #include "Parse.h"
+#include "UsbBus.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -81,35 +83,16 @@ const AcpiSystemDevice AcpiSystemDevices[] = {
 
 } // namespace
 
-namespace {
-
-// A USB device's IDs. The kernel writes them into its uevent too (PRODUCT=), one file where the
-// attributes are two; the attributes still answer for a uevent without them.
-bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Product)
-{
-    if (parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product))
-        return true;
-    return Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
-           Product <= 0xFFFF;
-}
-
-} // namespace
-
-// A USB device has no modalias of its own; the hwdb knows it by "usb:v<VID>p<PID>", in upper case.
+// A USB device has no modalias of its own; the hwdb knows it by its IDs.
 std::string UsbLookupKey(SysDevice& Device)
 {
     unsigned long Vendor = 0;
     unsigned long Product = 0;
-    if (!UsbIds(Device, Vendor, Product))
-        return {};
-    // Put together by hand: through snprintf this would cost as much as reading the attribute.
-    std::string Key = "usb:vXXXXpXXXX";
-    static const char Digits[] = "0123456789ABCDEF";
-    for (int I = 0; I < 4; ++I) {
-        Key[8 - I] = Digits[(Vendor >> (4 * I)) & 0xF];
-        Key[13 - I] = Digits[(Product >> (4 * I)) & 0xF];
-    }
-    return Key;
+    if (parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product) ||
+        (Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
+         Product <= 0xFFFF))
+        return parse::UsbHwdbKey(static_cast<std::uint32_t>(Vendor << 16 | Product));
+    return {};
 }
 
 const char* AcpiSystemDeviceName(const std::string& Instance)
@@ -136,16 +119,6 @@ std::string PciSubclassName(SysDevice& Device, RunState& Run)
     return Run.Hwdb(Device.ReadText("modalias"), "ID_PCI_SUBCLASS_FROM_DATABASE");
 }
 
-std::string UsbControllerText(SysDevice& Device, RunState&)
-{
-    return Device.Subsystem() == "pci" ? "USB Host Controller" : "";
-}
-
-std::string UsbRootHubText(SysDevice& Device, RunState&)
-{
-    return Device.Subsystem() == "usb" && IsNumbered(Device.Name(), "usb") ? "USB Root Hub" : "";
-}
-
 std::string UsbDeviceName(SysDevice& Device, RunState& Run)
 {
     if (Device.Subsystem() != "usb")
@@ -154,34 +127,10 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run)
         std::optional<SysDevice> Up = Device.Parent();
         return Up && IsUsbDevice(*Up) ? UsbDeviceName(*Up, Run) : std::string();
     }
-    if (!IsUsbDevice(Device))
-        return {};
-    // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
-    // Mini Pro"), as the full ATA model is taken where it extends the cut one.
-    const std::string Product = Device.ReadText("product");
-    std::string Model = Run.Hwdb(UsbLookupKey(Device), HwdbModel);
-    if (Product.empty() || parse::NameHolds(Model, Product))
-        return Model.empty() ? Product : Model;
-    return Product;
-}
-
-std::string UsbHubText(SysDevice& Device, RunState&)
-{
-    // The class from the uevent (TYPE=, read already for the IDs), else from its attribute.
-    unsigned long Class = 0;
-    if (!IsUsbDevice(Device))
-        return {};
-    if (!parse::UsbTypeClass(Device.Uevent("TYPE"), Class) && !Device.ReadHex("bDeviceClass", Class))
-        return {};
-    return Class == 0x09 ? "Generic USB Hub" : "";
-}
-
-std::string UsbCompositeText(SysDevice& Device, RunState&)
-{
-    unsigned long long Interfaces = 0;
-    return IsUsbDevice(Device) && Device.ReadDecimal("bNumInterfaces", Interfaces) && Interfaces > 1
-               ? "USB Composite Device"
-               : "";
+    std::string Name;
+    if (IsUsbDevice(Device))
+        usb::DeviceName(Device.Path(), Run, Name);
+    return Name;
 }
 
 std::string NearestBusName(SysDevice& Device, RunState& Run)
@@ -313,18 +262,6 @@ std::string TpmName(SysDevice& Device, RunState&)
     if (Major == 1)
         return "Trusted Platform Module 1.2";
     return "Trusted Platform Module " + std::to_string(Major) + ".0";
-}
-
-std::string DmiName(SysDevice& Device, RunState&)
-{
-    if (Device.Subsystem() != "dmi")
-        return {};
-    return parse::JoinMakerAndModel(Device.ReadText("sys_vendor"), Device.ReadText("product_name"));
-}
-
-std::string DeviceTreeModel(SysDevice& Device, RunState&)
-{
-    return Device.Path() == "/sys/firmware/devicetree/base" ? Device.ReadText("model") : std::string();
 }
 
 } // namespace winapi::rules

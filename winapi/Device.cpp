@@ -24,12 +24,6 @@ bool IsUnder(const std::string& Path, const std::string& Root)
 
 } // namespace
 
-SysDevice::SysDevice(std::string Syspath, DeviceCache* Cache)
-    : FPath(std::move(Syspath)), FCache(Cache), FOwnFacts(Cache != nullptr ? nullptr : std::make_unique<DeviceFacts>()),
-      FFacts(Cache != nullptr ? &Cache->Facts(FPath) : FOwnFacts.get())
-{
-}
-
 std::string_view SysDevice::Name() const
 {
     const std::string_view Path = FPath;
@@ -64,24 +58,24 @@ bool SysDevice::Present() const
 
 void SysDevice::KnowSubsystem(const std::string& Name)
 {
-    if (!FFacts->Subsystem)
-        FFacts->Subsystem = Name;
+    if (!FFacts.Subsystem)
+        FFacts.Subsystem = Name;
 }
 
 void SysDevice::KnowDevtype(const char* Devtype)
 {
-    if (FFacts->Devtype == nullptr)
-        FFacts->Devtype = Devtype;
+    if (FFacts.Devtype == nullptr)
+        FFacts.Devtype = Devtype;
 }
 
 std::string_view SysDevice::Devtype()
 {
-    return FFacts->Devtype != nullptr ? std::string_view(FFacts->Devtype) : Uevent("DEVTYPE");
+    return FFacts.Devtype != nullptr ? std::string_view(FFacts.Devtype) : Uevent("DEVTYPE");
 }
 
 std::string_view SysDevice::Subsystem()
 {
-    if (!FFacts->Subsystem) {
+    if (!FFacts.Subsystem) {
         std::string Name;
         char Path[PATH_MAX];
         char Target[PATH_MAX];
@@ -91,16 +85,16 @@ std::string_view SysDevice::Subsystem()
             const std::size_t Slash = To.rfind('/');
             Name = std::string(Slash == std::string_view::npos ? To : To.substr(Slash + 1));
         }
-        FFacts->Subsystem = std::move(Name);
+        FFacts.Subsystem = std::move(Name);
     }
-    return *FFacts->Subsystem;
+    return *FFacts.Subsystem;
 }
 
 std::string_view SysDevice::Uevent(const char* Key)
 {
-    if (!FFacts->Uevent)
-        FFacts->Uevent = Read("uevent");
-    return parse::UeventField(*FFacts->Uevent, Key);
+    if (!FFacts.Uevent)
+        FFacts.Uevent = Read("uevent");
+    return parse::UeventField(*FFacts.Uevent, Key);
 }
 
 std::string SysDevice::Read(const char* Attribute)
@@ -154,9 +148,8 @@ std::optional<SysDevice> SysDevice::Parent() const
         Up.resize(Slash);
         if (!IsUnder(Up, DevicesRoot))
             return std::nullopt;
-        // A device this run has seen already is one; any other directory is asked.
-        if ((FCache != nullptr && FCache->Knows(Up)) || ::access((Up + "/uevent").c_str(), F_OK) == 0)
-            return SysDevice(Up, FCache);
+        if (::access((Up + "/uevent").c_str(), F_OK) == 0)
+            return SysDevice(Up);
     }
 }
 

@@ -4,43 +4,27 @@
 #include "Parse.h"
 
 #include <climits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace winapi {
 
 // What does not change while a device stays plugged in: its subsystem, its type and its uevent
-// variables. A run reads them once per device, or knows them from the listing, and keeps them here, so
-// that the scan and the descriptions share them.
+// variables, each read at most once per SysDevice, or known from the listing that found it.
 struct DeviceFacts {
     std::optional<std::string> Subsystem;
     const char* Devtype = nullptr;     // when the listing told it; else DEVTYPE of the uevent
     std::optional<std::string> Uevent; // the uevent file as it was read
 };
 
-// The facts of every device a run has met, by path. An entry stays where it is until Clear, which only
-// a new run calls, when no device of the last one is still being read.
-class DeviceCache {
-public:
-    DeviceFacts& Facts(const std::string& Syspath) { return FFacts[Syspath]; }
-    bool Knows(const std::string& Syspath) const { return FFacts.count(Syspath) != 0; }
-    void Clear() { FFacts.clear(); }
-    void Reserve(std::size_t Devices) { FFacts.reserve(Devices); }
-
-private:
-    std::unordered_map<std::string, DeviceFacts> FFacts;
-};
-
 // A device directory under /sys, read straight from sysfs (no udev database is needed, and none is
 // running on a build machine). Each attribute is opened by its whole path: most devices are named from
 // one file, and a directory opened to read files relative to it costs two calls more than that file.
-// The subsystem, the type and the uevent come from the run's cache when it has them.
+// Nothing is kept beyond the object: a new one for the same path reads its files again.
 class SysDevice {
 public:
-    explicit SysDevice(std::string Syspath, DeviceCache* Cache = nullptr);
+    explicit SysDevice(std::string Syspath) : FPath(std::move(Syspath)) {}
 
     const std::string& Path() const { return FPath; }
     std::string_view Name() const; // the last component of the path: "sda", "0000:00:14.0"
@@ -56,7 +40,7 @@ public:
     void KnowSubsystem(const std::string& Name);
     void KnowDevtype(const char* Devtype);
     // The name its subsystem link points to, and its DEVTYPE; empty when it has none. Both stay valid
-    // while the device (and the run whose cache holds its facts) does.
+    // while the object does.
     std::string_view Subsystem();
     std::string_view Devtype();
     std::string_view Uevent(const char* Key); // a variable the kernel wrote to its uevent file
@@ -82,9 +66,7 @@ private:
     std::string Read(const char* Attribute); // at most sysfs::AttributeLimit bytes
 
     std::string FPath;
-    DeviceCache* FCache;
-    std::unique_ptr<DeviceFacts> FOwnFacts; // without a cache
-    DeviceFacts* FFacts;
+    DeviceFacts FFacts;
     unsigned FReads = 0; // attributes read so far
 };
 

@@ -212,6 +212,19 @@ bool UsbTypeClass(std::string_view Type, unsigned long& Class)
     return true;
 }
 
+std::string UsbHwdbKey(std::uint32_t Ids)
+{
+    // Put together by hand: through snprintf this would cost as much as reading the attribute. Upper
+    // case: the hwdb knows no other spelling.
+    std::string Key = "usb:vXXXXpXXXX";
+    static const char Digits[] = "0123456789ABCDEF";
+    for (int I = 0; I < 4; ++I) {
+        Key[8 - I] = Digits[(Ids >> (16 + 4 * I)) & 0xF];
+        Key[13 - I] = Digits[(Ids >> (4 * I)) & 0xF];
+    }
+    return Key;
+}
+
 std::string EdidMonitorName(std::string_view Edid)
 {
     static const unsigned char Header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,8 @@ std::string_view UeventField(std::string_view Text, std::string_view Key);
 // TYPE=<class>/<subclass>/<protocol> in decimal. False when the value is not of that form.
 bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id);
 bool UsbTypeClass(std::string_view Type, unsigned long& Class);
+// The key the hwdb knows a USB device by, from its IDs (vendor << 16 | product): "usb:v1D6Bp0002".
+std::string UsbHwdbKey(std::uint32_t Ids);
 
 // The monitor name of an EDID base block (display descriptor 0xFC), empty when it has none.
 std::string EdidMonitorName(std::string_view Edid);

@@ -108,11 +108,6 @@ bool NoUsbDevice(const char* Devtype)
     return Devtype == nullptr || std::strcmp(Devtype, "usb_device") != 0;
 }
 
-bool IsUsbMember(SysDevice& Device, RunState&)
-{
-    return PciClassIs(Device, 0x0C03, 8) || IsUsbDevice(Device);
-}
-
 // Media players (MTP) and cameras for PTP, as the hwdb files of the desktop's MTP and camera
 // libraries mark them under the device's IDs: no running udev is needed to ask. A device the hwdb
 // does not mark is none, and without those files the class is empty.

@@ -4,6 +4,7 @@
 #include "Device.h"
 #include "SysfsCatalog.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,7 +24,8 @@ public:
     const std::set<std::string>& MountedDevices();                  // "major:minor" of every mounted device
     const std::map<unsigned long, std::string>& CpuModels();        // "model name" by processor number
     std::string Hwdb(const std::string& Key, const char* Property); // empty when the hwdb has none
-    DeviceCache& Devices() { return FDevices; }                     // the subsystems and uevents this run has read
+    // The hwdb's model of a USB device by its IDs (vendor << 16 | product); empty when it has none.
+    const std::string& UsbModel(std::uint32_t Ids);
 
 private:
     SysfsCatalogFiles FFiles;
@@ -31,7 +33,7 @@ private:
     std::optional<std::set<std::string>> FMounted;
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
     std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FHwdbAnswers; // by property, key
-    DeviceCache FDevices;
+    std::unordered_map<std::uint32_t, std::string> FUsbModels;
 };
 
 // Whether a device of a scanned subsystem belongs to the class.
@@ -45,7 +47,7 @@ const char* AcpiSystemDeviceName(const std::string& Instance);
 
 // A USB device itself, not one of its interfaces.
 bool IsUsbDevice(SysDevice& Device);
-// The key the hwdb knows a USB device by, "usb:v<VID>p<PID>" in upper case; empty without its IDs.
+// The key the hwdb knows a USB device by (parse::UsbHwdbKey); empty without its IDs.
 std::string UsbLookupKey(SysDevice& Device);
 
 // Listing filters: what can be a member by its type alone, on the usb bus, where the name tells it.
@@ -53,7 +55,6 @@ bool NoUsbInterface(const char* Devtype); // USB devices, not their interfaces
 bool NoUsbDevice(const char* Devtype);    // interfaces, not the devices
 
 // Member tests.
-bool IsUsbMember(SysDevice& Device, RunState& Run);      // host controllers and usb_device
 bool IsPortableDevice(SysDevice& Device, RunState& Run); // a usb_device the hwdb marks as a player or camera
 bool IsNetAdapter(SysDevice& Device, RunState& Run);
 bool IsDisk(SysDevice& Device, RunState& Run);
@@ -92,11 +93,7 @@ bool IsWithoutDriver(SysDevice& Device, RunState& Run);
 // Name sources.
 std::string PciModel(SysDevice& Device, RunState& Run);            // hwdb model of a PCI device's modalias
 std::string PciSubclassName(SysDevice& Device, RunState& Run);     // hwdb name of its class ("Host bridge")
-std::string UsbControllerText(SysDevice& Device, RunState& Run);   // "USB Host Controller" for a PCI device
-std::string UsbRootHubText(SysDevice& Device, RunState& Run);      // "USB Root Hub" for usbN
 std::string UsbDeviceName(SysDevice& Device, RunState& Run);       // product string, else hwdb of its IDs
-std::string UsbHubText(SysDevice& Device, RunState& Run);          // "Generic USB Hub" for class 09
-std::string UsbCompositeText(SysDevice& Device, RunState& Run);    // "USB Composite Device"
 std::string NearestBusName(SysDevice& Device, RunState& Run);      // of the nearest PCI or USB ancestor
 std::string NearestUsbName(SysDevice& Device, RunState& Run);      // the same, when that ancestor is USB
 std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run); // a USB device's, else its ancestor's
@@ -115,7 +112,5 @@ std::string DeviceTreeCompatible(SysDevice& Device, RunState& Run);
 std::string AcpiName(SysDevice& Device, RunState& Run);
 std::string EndpointName(SysDevice& Device, RunState& Run);
 std::string TpmName(SysDevice& Device, RunState& Run);
-std::string DmiName(SysDevice& Device, RunState& Run);
-std::string DeviceTreeModel(SysDevice& Device, RunState& Run);
 
 } // namespace winapi::rules

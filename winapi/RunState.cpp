@@ -1,6 +1,7 @@
 // What one run reads once: the /proc files on first use, and the hwdb's answer for each key asked.
 #include "Rules.h"
 
+#include "Parse.h"
 #include "ProcFiles.h"
 #include "Sysfs.h"
 
@@ -11,7 +12,7 @@ void RunState::NewRun()
     FMounted.reset();
     FCpuModels.reset();
     FHwdbAnswers.clear();
-    FDevices.Clear();
+    FUsbModels.clear();
 }
 
 const std::set<std::string>& RunState::MountedDevices()
@@ -51,6 +52,17 @@ std::string RunState::Hwdb(const std::string& Key, const char* Property)
     std::string Value = FHwdb(Key, Property);
     Answers->second.emplace(Key, Value);
     return Value;
+}
+
+const std::string& RunState::UsbModel(std::uint32_t Ids)
+{
+    auto Found = FUsbModels.find(Ids);
+    if (Found == FUsbModels.end()) {
+        // Misses too: most devices of a run share their IDs with others.
+        Found = FUsbModels.emplace(Ids, FHwdb ? FHwdb(parse::UsbHwdbKey(Ids), "ID_MODEL_FROM_DATABASE") : std::string())
+                    .first;
+    }
+    return Found->second;
 }
 
 } // namespace winapi::rules

@@ -2,6 +2,7 @@
 #include "SetupClasses.h"
 
 #include "Parse.h"
+#include "UsbBus.h"
 
 #include <cstring>
 
@@ -43,6 +44,39 @@ SetupClass Empty(const char* Name, const std::string& Guid, const char* Generic 
     return {Name, G(Guid), {}, nullptr, {}, Generic};
 }
 
+// The Computer class: the machine itself, its one entry the firmware's own record of it (DMI), else the
+// ACPI root, else a device tree; without any of them still a machine, under a key of its own.
+const char* const BareMachineKey = "machine";
+const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
+
+bool ListMachine(std::vector<std::string>& Keys)
+{
+    Keys.clear();
+    for (const auto& [Subsystem, Name] : {std::pair{"dmi", "id"}, std::pair{"acpi", "LNXSYSTM:00"}}) {
+        std::string Key = sysfs::FindDevice(Subsystem, Name);
+        if (!Key.empty() && SysDevice(Key).Present()) {
+            Keys.push_back(std::move(Key));
+            return true;
+        }
+    }
+    Keys.push_back(sysfs::ReadText(DeviceTreeKey, "model").empty() ? BareMachineKey : DeviceTreeKey);
+    return true;
+}
+
+// The maker and model DMI gives, else the device tree's model; the ACPI root has no name.
+DWORD DescribeMachine(const std::string& Key, RunState&, std::string& Text)
+{
+    Text.clear();
+    if (Key == BareMachineKey)
+        return ERROR_SUCCESS;
+    SysDevice Device(Key);
+    if (Device.Subsystem() == "dmi")
+        Text = parse::JoinMakerAndModel(Device.ReadText("sys_vendor"), Device.ReadText("product_name"));
+    else if (Key == DeviceTreeKey)
+        Text = Device.ReadText("model");
+    return Device.WasRead() || Device.Present() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST;
+}
+
 std::vector<SetupClass> MakeTable()
 {
     // Name, GUID, subsystems scanned, member test, name sources in order, generic text, and which
@@ -50,11 +84,13 @@ std::vector<SetupClass> MakeTable()
     std::vector<SetupClass> Table = {
         {"USB",
          G("36FC9E60-C465-11CF-8056-444553540000"),
-         {"pci", "usb"},
-         IsUsbMember,
-         {PciModel, UsbControllerText, UsbRootHubText, UsbDeviceName, UsbHubText, UsbCompositeText},
+         {},
+         nullptr,
+         {},
          "USB Device",
-         NoUsbInterface},
+         nullptr,
+         usb::ListDevices,
+         usb::Describe},
         {"Net", G(Std("4D36E972")), {"net"}, IsNetAdapter, {NearestBusName}, "Network adapter"},
         {"DiskDrive",
          G(Std("4D36E967")),
@@ -104,7 +140,7 @@ std::vector<SetupClass> MakeTable()
          IsSystemDevice,
          {PciModel, PciSubclassName, AcpiName},
          "System device"},
-        {"Computer", G(Std("4D36E966")), {}, nullptr, {DmiName, DeviceTreeModel}, "ACPI x64-based PC", nullptr, true},
+        {"Computer", G(Std("4D36E966")), {}, nullptr, {}, "ACPI x64-based PC", nullptr, ListMachine, DescribeMachine},
         {"Media", G(Std("4D36E96C")), {"sound"}, IsSoundCard, {NearestBusName}, "High Definition Audio Device"},
         {"AudioEndpoint",
          G("C166523C-FE0C-4A94-A586-F1A80CFBBF3E"),

@@ -24,10 +24,12 @@ struct SetupClass {
     // Spares the scan the entries that cannot be members by what their listing tells (their type, on
     // the usb bus); nullptr: every entry is tested.
     sysfs::ListingFilter Listed = nullptr;
-    // One entry for the machine itself rather than a scan (the Computer class).
-    bool WholeMachine = false;
+    // A class that finds and names its devices itself, in place of the scan and the sources: the usb
+    // bus read by name, the machine as its one entry. Describe leaves Text empty for the generic text.
+    bool (*List)(std::vector<std::string>& Keys) = nullptr; // false when /sys cannot be read
+    DWORD (*Describe)(const std::string& Key, rules::RunState& Run, std::string& Text) = nullptr;
 
-    bool HasDevices() const { return IsMember != nullptr || WholeMachine; }
+    bool HasDevices() const { return IsMember != nullptr || List != nullptr; }
 };
 
 const std::vector<SetupClass>& SetupClasses();

@@ -11,10 +11,6 @@ namespace winapi {
 
 namespace {
 
-// Without DMI, ACPI or a device tree there is still a machine; this key stands for it.
-const char* const BareMachineKey = "machine";
-const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
-
 class SysfsCatalog : public DeviceCatalog {
 public:
     SysfsCatalog(SysfsCatalogFiles Files, HwdbQuery Hwdb) : FRun(std::move(Files), std::move(Hwdb)) {}
@@ -33,18 +29,14 @@ public:
         const SetupClass* Class = FindSetupClass(ClassGuid);
         if (Class == nullptr || !Class->HasDevices())
             return ERROR_SUCCESS;
-        if (Class->WholeMachine) {
-            Devices.push_back(MachineKey());
-            return ERROR_SUCCESS;
-        }
-
         FRun.NewRun();
+        if (Class->List != nullptr)
+            return Class->List(Devices) ? ERROR_SUCCESS : ERROR_NOT_FOUND;
         std::vector<sysfs::ListedDevice> Candidates;
         if (!sysfs::ListDevices(Class->Subsystems, Candidates, Class->Listed))
             return ERROR_NOT_FOUND;
-        FRun.Devices().Reserve(Candidates.size());
         for (sysfs::ListedDevice& Candidate : Candidates) {
-            SysDevice Device(Candidate.Syspath, &FRun.Devices());
+            SysDevice Device(Candidate.Syspath);
             Device.KnowSubsystem(Candidate.Subsystem);
             if (Candidate.Devtype != nullptr)
                 Device.KnowDevtype(Candidate.Devtype);
@@ -62,16 +54,22 @@ public:
         const SetupClass* Class = FindSetupClass(ClassGuid);
         if (Class == nullptr || !Class->HasDevices())
             return ERROR_NO_SUCH_DEVINST;
-        if (Key != BareMachineKey || !Class->WholeMachine) {
-            // The subsystem and uevent the scan read come from the run's cache; the attributes are read now.
-            SysDevice Device(Key, &FRun.Devices());
+        if (Class->Describe != nullptr) {
+            const DWORD Error = Class->Describe(Key, FRun, Text);
+            if (Error != ERROR_SUCCESS) {
+                Text.clear();
+                return Error;
+            }
+        } else {
+            // Read now, the device's subsystem and uevent too.
+            SysDevice Device(Key);
             for (rules::NameSource Source : Class->Sources) {
                 Text = Source(Device, FRun);
                 if (!Text.empty())
                     break;
             }
-            // A file of the device read just now shows it is still there; a name from the cache, the
-            // hwdb or no name at all does not, so then its directory is asked.
+            // A file of the device read just now shows it is still there; a name from the hwdb, from its
+            // subsystem link or no name at all does not, so then its directory is asked.
             if (!Device.WasRead() && !Device.Present()) {
                 Text.clear();
                 return ERROR_NO_SUCH_DEVINST;
@@ -83,19 +81,6 @@ public:
     }
 
 private:
-    static std::string MachineKey()
-    {
-        // The firmware's own record of the machine first (DMI), then the ACPI root, then a device tree.
-        for (const auto& [Subsystem, Name] : {std::pair{"dmi", "id"}, std::pair{"acpi", "LNXSYSTM:00"}}) {
-            std::string Key = sysfs::FindDevice(Subsystem, Name);
-            if (!Key.empty() && SysDevice(Key).Present())
-                return Key;
-        }
-        if (!sysfs::ReadText(DeviceTreeKey, "model").empty())
-            return DeviceTreeKey;
-        return BareMachineKey;
-    }
-
     rules::RunState FRun;
 };
 

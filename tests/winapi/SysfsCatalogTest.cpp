@@ -305,6 +305,50 @@ TEST_F(SysfsCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
     EXPECT_EQ(std::count(Now.Lines.begin(), Now.Lines.end(), "Plugged Later"), 1);
 }
 
+// USB devices stand in path order: each below its hub, a hub's port 10 between its ports 1 and 2, and
+// the devices of bus 10 after all of bus 1 and before bus 2 (usb10 beside usb1 and usb2 on one
+// controller). A device whose root hub is not there is still listed, where its link leads.
+TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
+{
+    const std::string Usb1 = Laptop->UsbController + "/usb1";
+    const auto Device = [this](const std::string& Name, const std::string& Parent) {
+        Laptop->Add("usb", Name, Parent, {"idVendor", "ffff\n", "idProduct", "0001\n", "product", Name + "\n"},
+                    {"DEVTYPE", "usb_device"});
+    };
+    Device("1-10", Usb1);
+    Device("1-1.2.4", Usb1 + "/1-1/1-1.2");
+    Device("1-1.10", Usb1 + "/1-1");
+    Laptop->Add("usb", "usb10", Laptop->UsbController, {"product", "xHCI Host Controller\n"},
+                {"DEVTYPE", "usb_device"});
+    Device("10-1", Laptop->UsbController + "/usb10");
+    Device("2-1", Laptop->UsbController + "/usb2");
+    Device("7-1", ""); // /sys/devices/7-1: before the PCI devices
+
+    const std::vector<std::string> Expected = {
+        "7-1",
+        "Comet Lake PCH-LP USB 3.1 xHCI Host Controller",
+        "USB Root Hub",
+        "Generic USB Hub", // 1-1
+        "USB Composite Device",
+        "1-1.10",
+        "Unifying Receiver", // 1-1.2
+        "1-1.2.4",
+        "USB Device", // 1-1.3
+        "1-10",
+        "USB Keyboard", // 1-2
+        "USB Optical Mouse",
+        std::string(600, 'x'),
+        std::string(601, 'y'),
+        "Removable Stick",
+        "FT232R USB UART", // 1-7
+        "USB Root Hub",    // usb10
+        "10-1",
+        "USB Root Hub", // usb2
+        "2-1",
+    };
+    EXPECT_EQ(List("USB").Lines, Expected);
+}
+
 // A USB device's IDs and class come from its uevent (PRODUCT=, TYPE=), as the kernel writes them there;
 // where the uevent lacks them or they are malformed, from the attributes.
 TEST_F(SysfsCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)

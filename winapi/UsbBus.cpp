@@ -1,0 +1,329 @@
+// The usb bus read by name: the listing orders devices by the kernel's names and reads each file once,
+// into a buffer on the stack, when the run asks for it.
+#include "UsbBus.h"
+
+#include "Device.h"
+#include "Parse.h"
+#include "Sysfs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace winapi::usb {
+
+namespace {
+
+using parse::IsNumbered;
+
+constexpr unsigned long HubClass = 0x09;
+
+// The file Name in the directory Dir, into Buffer: one open, one read of at most Size bytes (an attribute
+// is handed out whole in its first read). The bytes read, or -1 when it cannot be read.
+ssize_t ReadInto(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size)
+{
+    char Path[PATH_MAX];
+    const std::size_t NameLength = std::strlen(Name);
+    if (Dir.size() + 1 + NameLength >= sizeof Path)
+        return -1;
+    std::memcpy(Path, Dir.data(), Dir.size());
+    Path[Dir.size()] = '/';
+    std::memcpy(Path + Dir.size() + 1, Name, NameLength + 1);
+    // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
+    const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (Fd < 0)
+        return -1;
+    ssize_t Got;
+    do
+        Got = ::read(Fd, Buffer, Size);
+    while (Got < 0 && errno == EINTR);
+    ::close(Fd);
+    return Got;
+}
+
+std::string_view LastComponent(std::string_view Path)
+{
+    const std::size_t Slash = Path.rfind('/');
+    return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+}
+
+// "<bus>-<port>[.<port>...]": a USB device other than a root hub, on bus Bus.
+bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
+{
+    std::size_t I = 0;
+    unsigned Number = 0;
+    while (I < Name.size() && I < 5 && Name[I] >= '0' && Name[I] <= '9')
+        Number = Number * 10 + static_cast<unsigned>(Name[I++] - '0');
+    if (I == 0 || I + 1 >= Name.size() || Name[I] != '-' || Name.find(':') != std::string_view::npos)
+        return false;
+    Bus = Number;
+    return true;
+}
+
+// A device of a bus, kept by its name: the name's first 16 bytes as two big-endian numbers, which order
+// as the bytes do (a shorter name first), the whole name in the listing's text for the rest.
+struct BusDevice {
+    unsigned Bus;
+    std::uint64_t Head[2];
+    std::uint32_t Offset;
+    std::uint32_t Length;
+};
+
+struct Anchor {
+    std::string Path;
+    long Bus; // the root hub of this bus; -1 for a controller or a device listed by its link
+};
+
+BusDevice MakeBusDevice(unsigned Bus, std::string_view Name, std::string& Names)
+{
+    BusDevice Device{Bus, {0, 0}, static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Name.size())};
+    for (std::size_t I = 0; I < 16; ++I) {
+        const auto Byte = I < Name.size() ? static_cast<unsigned char>(Name[I]) : 0;
+        Device.Head[I / 8] = (Device.Head[I / 8] << 8) | Byte;
+    }
+    Names.append(Name);
+    return Device;
+}
+
+// Where the entry Name of the listing Dir (open as DirFd) leads; empty when it is no link.
+std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
+{
+    char Target[PATH_MAX];
+    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
+    if (Length <= 0)
+        return {};
+    return sysfs::LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
+}
+
+// The PCI devices of class 0C03 (USB host controllers).
+void ListControllers(std::vector<Anchor>& Anchors)
+{
+    const std::string Dir = "/sys/bus/pci/devices";
+    DIR* Listing = ::opendir(Dir.c_str());
+    if (Listing == nullptr)
+        return;
+    const int DirFd = ::dirfd(Listing);
+    while (const dirent* Entry = ::readdir(Listing)) {
+        if (Entry->d_name[0] == '.')
+            continue;
+        char Path[NAME_MAX + 8];
+        char Text[64];
+        std::snprintf(Path, sizeof Path, "%s/class", Entry->d_name);
+        const int Fd = ::openat(DirFd, Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (Fd < 0)
+            continue;
+        const ssize_t Got = ::read(Fd, Text, sizeof Text);
+        ::close(Fd);
+        unsigned long Class = 0;
+        if (Got <= 0 || !parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Class) ||
+            (Class >> 8) != 0x0C03)
+            continue;
+        std::string Target = Resolve(Dir, DirFd, Entry->d_name);
+        if (!Target.empty())
+            Anchors.push_back({std::move(Target), -1});
+    }
+    ::closedir(Listing);
+}
+
+// A device's path from its root hub's: each hub on the way is named by a prefix of its name
+// ("1-4.2.3" lies in usbN/1-4/1-4.2/1-4.2.3).
+std::string PathBelow(const std::string& Hub, std::string_view Name)
+{
+    std::size_t Length = Hub.size() + 1 + Name.size();
+    const std::size_t Dash = Name.find('-');
+    for (std::size_t I = Dash; I < Name.size(); ++I)
+        if (Name[I] == '.')
+            Length += 1 + I;
+    std::string Path;
+    Path.reserve(Length);
+    Path.append(Hub);
+    for (std::size_t I = Dash; I < Name.size(); ++I)
+        if (Name[I] == '.')
+            Path.append(1, '/').append(Name.substr(0, I));
+    Path.append(1, '/').append(Name);
+    return Path;
+}
+
+} // namespace
+
+bool ListDevices(std::vector<std::string>& Paths)
+{
+    Paths.clear();
+    std::vector<Anchor> Anchors;
+    ListControllers(Anchors);
+
+    const std::string Dir = "/sys/bus/usb/devices";
+    std::vector<BusDevice> Devices;
+    std::string Names;
+    DIR* Listing = ::opendir(Dir.c_str());
+    if (Listing == nullptr) {
+        DIR* Root = ::opendir("/sys");
+        if (Root == nullptr)
+            return false;
+        ::closedir(Root);
+    } else {
+        const int DirFd = ::dirfd(Listing);
+        std::vector<long> Hubs;
+        while (const dirent* Entry = ::readdir(Listing)) {
+            const std::string_view Name = Entry->d_name;
+            unsigned Bus = 0;
+            if (Name[0] == '.' || Name.find(':') != std::string_view::npos)
+                continue; // "." and "..", and the interfaces ("1-4:1.0")
+            if (IsPortDeviceName(Name, Bus)) {
+                Devices.push_back(MakeBusDevice(Bus, Name, Names));
+                continue;
+            }
+            // A root hub, or an entry named otherwise, placed by where its link leads.
+            unsigned long long Number = 0;
+            const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
+            std::string Target = Resolve(Dir, DirFd, Entry->d_name);
+            if (Target.empty())
+                continue;
+            Anchors.push_back({std::move(Target), Hub ? static_cast<long>(Number) : -1});
+            if (Hub)
+                Hubs.push_back(static_cast<long>(Number));
+        }
+        // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
+        std::sort(Hubs.begin(), Hubs.end());
+        const auto Orphan = [&](const BusDevice& Device) {
+            if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Device.Bus)))
+                return false;
+            std::string Target = Resolve(Dir, DirFd, Names.substr(Device.Offset, Device.Length).c_str());
+            if (!Target.empty())
+                Anchors.push_back({std::move(Target), -1});
+            return true;
+        };
+        Devices.erase(std::remove_if(Devices.begin(), Devices.end(), Orphan), Devices.end());
+        ::closedir(Listing);
+    }
+
+    std::sort(Devices.begin(), Devices.end(), [&Names](const BusDevice& A, const BusDevice& B) {
+        if (A.Bus != B.Bus)
+            return A.Bus < B.Bus;
+        if (A.Head[0] != B.Head[0])
+            return A.Head[0] < B.Head[0];
+        if (A.Head[1] != B.Head[1])
+            return A.Head[1] < B.Head[1];
+        return std::string_view(Names).substr(A.Offset, A.Length) < std::string_view(Names).substr(B.Offset, B.Length);
+    });
+    std::sort(Anchors.begin(), Anchors.end(), [](const Anchor& A, const Anchor& B) { return A.Path < B.Path; });
+
+    Paths.reserve(Anchors.size() + Devices.size());
+    for (Anchor& Item : Anchors) {
+        if (!Paths.empty() && Paths.back() == Item.Path)
+            continue; // one device listed twice
+        Paths.push_back(Item.Path);
+        if (Item.Bus < 0)
+            continue;
+        // Root hubs in path order need not be in the order of their numbers (usb10 before usb2).
+        auto Next = std::lower_bound(Devices.begin(), Devices.end(), static_cast<unsigned>(Item.Bus),
+                                     [](const BusDevice& Device, unsigned Bus) { return Device.Bus < Bus; });
+        for (; Next != Devices.end() && static_cast<long>(Next->Bus) == Item.Bus; ++Next)
+            Paths.push_back(PathBelow(Item.Path, std::string_view(Names).substr(Next->Offset, Next->Length)));
+    }
+    return true;
+}
+
+bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class)
+{
+    Name.clear();
+    if (Class != nullptr)
+        *Class = 0;
+    char Text[sysfs::AttributeLimit];
+    const ssize_t ProductLength = ReadInto(Dir, "product", Text, sizeof Text);
+    const std::string_view Product =
+        parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
+
+    // The IDs and the class from the uevent, in one pass over it.
+    char Uevent[sysfs::AttributeLimit];
+    const ssize_t UeventLength = ReadInto(Dir, "uevent", Uevent, sizeof Uevent);
+    if (UeventLength < 0 && ProductLength < 0)
+        return false;
+    unsigned long Vendor = 0;
+    unsigned long Id = 0;
+    bool HaveIds = false;
+    bool HaveClass = false;
+    parse::ForEachLine(std::string_view(Uevent, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0),
+                       [&](std::string_view Line) {
+                           if (Line.compare(0, 8, "PRODUCT=") == 0)
+                               HaveIds = HaveIds || parse::UsbProductIds(Line.substr(8), Vendor, Id);
+                           else if (Class != nullptr && Line.compare(0, 5, "TYPE=") == 0)
+                               HaveClass = HaveClass || parse::UsbTypeClass(Line.substr(5), *Class);
+                       });
+    if (!HaveIds) {
+        // A uevent without them: the attributes still answer.
+        char Hex[64];
+        ssize_t Got = ReadInto(Dir, "idVendor", Hex, sizeof Hex);
+        HaveIds =
+            Got > 0 && parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), Vendor) && Vendor <= 0xFFFF;
+        Got = HaveIds ? ReadInto(Dir, "idProduct", Hex, sizeof Hex) : -1;
+        HaveIds = Got > 0 && parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), Id) && Id <= 0xFFFF;
+    }
+    if (Class != nullptr && !HaveClass) {
+        char Hex[64];
+        const ssize_t Got = ReadInto(Dir, "bDeviceClass", Hex, sizeof Hex);
+        if (Got <= 0 || !parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), *Class))
+            *Class = 0;
+    }
+
+    // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
+    // Mini Pro"), as the full ATA model is taken where it extends the cut one.
+    static const std::string NoModel;
+    const std::string& Model = HaveIds ? Run.UsbModel(static_cast<std::uint32_t>(Vendor << 16 | Id)) : NoModel;
+    if (Product.empty() || parse::NameHolds(Model, Product))
+        Name.assign(Model.empty() ? Product : std::string_view(Model));
+    else
+        Name.assign(Product);
+    return true;
+}
+
+namespace {
+
+// A device's own name, else the class's texts for a hub, a composite device or any other.
+DWORD DescribeDevice(const std::string& Path, rules::RunState& Run, std::string& Text)
+{
+    unsigned long Class = 0;
+    if (!DeviceName(Path, Run, Text, &Class))
+        return ERROR_NO_SUCH_DEVINST;
+    if (!Text.empty())
+        return ERROR_SUCCESS;
+    char Count[64];
+    const ssize_t Got = Class == HubClass ? -1 : ReadInto(Path, "bNumInterfaces", Count, sizeof Count);
+    unsigned long long Interfaces = 0;
+    const bool Composite =
+        Got > 0 && parse::Decimal(std::string_view(Count, static_cast<std::size_t>(Got)), Interfaces) && Interfaces > 1;
+    Text = Class == HubClass ? "Generic USB Hub" : Composite ? "USB Composite Device" : "";
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+DWORD Describe(const std::string& Path, rules::RunState& Run, std::string& Text)
+{
+    Text.clear();
+    const std::string_view Name = LastComponent(Path);
+    unsigned Bus = 0;
+    if (IsPortDeviceName(Name, Bus))
+        return DescribeDevice(Path, Run, Text);
+    // The few others (root hubs, controllers, a device named otherwise) are told by their subsystem.
+    SysDevice Device(Path);
+    const std::string_view Subsystem = Device.Subsystem();
+    if (Subsystem == "usb" && !IsNumbered(Name, "usb"))
+        return DescribeDevice(Path, Run, Text);
+    if (Subsystem == "pci")
+        Text = Run.Hwdb(Device.ReadText("modalias"), "ID_MODEL_FROM_DATABASE");
+    if (!Device.WasRead() && !Device.Present())
+        return ERROR_NO_SUCH_DEVINST;
+    if (Text.empty())
+        Text = Subsystem == "usb" ? "USB Root Hub" : Subsystem == "pci" ? "USB Host Controller" : "";
+    return ERROR_SUCCESS;
+}
+
+} // namespace winapi::usb

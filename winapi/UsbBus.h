@@ -1,0 +1,32 @@
+// The usb bus as the USB class lists it: its host controllers and devices in path order, told apart by
+// their names, and the one way a USB device is named.
+#pragma once
+
+#include "Rules.h"
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace winapi::usb {
+
+// The PCI USB host controllers and every USB device (root hubs too, no interfaces), as sysfs paths in
+// path order. Within a bus the kernel's names sort as their paths do ("1-4" < "1-4.2" < "1-40"), and
+// every device of bus N lies below its root hub usbN: links are read only for the controllers and the
+// root hubs. False when /sys cannot be read.
+bool ListDevices(std::vector<std::string>& Paths);
+
+// The name of the USB device (not an interface) in the directory Dir: its product string, or the hwdb's
+// model of its IDs where the device has no string or the model is the fuller form of it. Empty when it
+// has neither. Class, when given, gets the device class (09 for a hub; 0 when unknown). False when the
+// device could not be read: it is gone.
+bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class = nullptr);
+
+// The description of a member of the USB class listed by ListDevices: a controller's hwdb model or "USB
+// Host Controller", "USB Root Hub", a device's name, else "Generic USB Hub" or "USB Composite Device";
+// empty for the class's generic text. ERROR_NO_SUCH_DEVINST when it is gone.
+DWORD Describe(const std::string& Path, rules::RunState& Run, std::string& Text);
+
+} // namespace winapi::usb
