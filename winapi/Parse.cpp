@@ -46,17 +46,6 @@ std::string FixedField(std::string_view Field)
 
 } // namespace
 
-int HexDigit(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
 std::string_view TrimmedView(std::string_view Text)
 {
     Text = Text.substr(0, Text.find('\0'));
@@ -146,22 +135,42 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
     return (D >> (InWord % 4)) & 1;
 }
 
-std::string_view UeventField(std::string_view Text, std::string_view Key)
+void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count)
 {
-    for (std::size_t Pos = 0; Pos < Text.size() && !Key.empty();) {
-        std::size_t End = Text.find('\n', Pos);
-        if (End == std::string_view::npos)
-            End = Text.size();
+    std::size_t Left = 0;
+    for (std::size_t K = 0; K < Count; ++K) {
+        Values[K] = {};
+        Left += Keys[K].empty() ? 0 : 1;
+    }
+    bool Found[8] = {};
+    for (std::size_t Pos = 0; Pos < Text.size() && Left > 0;) {
+        const void* Newline = std::memchr(Text.data() + Pos, '\n', Text.size() - Pos);
+        const std::size_t End = Newline != nullptr
+                                    ? static_cast<std::size_t>(static_cast<const char*>(Newline) - Text.data())
+                                    : Text.size();
         const std::string_view Line = Text.substr(Pos, End - Pos);
-        if (Line.size() > Key.size() && Line[Key.size()] == '=' && Line.compare(0, Key.size(), Key) == 0) {
+        for (std::size_t K = 0; K < Count && K < sizeof Found; ++K) {
+            const std::string_view Key = Keys[K];
+            if (Found[K] || Key.empty() || Line.size() <= Key.size() || Line[0] != Key[0] || Line[Key.size()] != '=' ||
+                Line.compare(1, Key.size() - 1, Key.substr(1)) != 0)
+                continue;
             std::string_view Value = Line.substr(Key.size() + 1);
             if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
                 Value = Value.substr(1, Value.size() - 2);
-            return Value;
+            Values[K] = Value;
+            Found[K] = true;
+            --Left;
+            break;
         }
         Pos = End + 1;
     }
-    return {};
+}
+
+std::string_view UeventField(std::string_view Text, std::string_view Key)
+{
+    std::string_view Value;
+    UeventFields(Text, &Key, &Value, 1);
+    return Value;
 }
 
 namespace {
@@ -171,24 +180,33 @@ namespace {
 bool SlashFields(std::string_view Text, std::size_t Count, int Base, std::size_t MaxDigits, unsigned long Max,
                  unsigned long (&Kept)[2])
 {
-    for (std::size_t Field = 0; Field < Count; ++Field) {
-        const std::size_t End = Field + 1 < Count ? Text.find('/') : Text.size();
-        if (End == std::string_view::npos || End == 0 || End > MaxDigits)
-            return false;
-        unsigned long Value = 0;
-        for (const char C : Text.substr(0, End)) {
-            const int Digit = Base == 16 ? HexDigit(C) : (C >= '0' && C <= '9' ? C - '0' : -1);
-            if (Digit < 0)
+    // One pass: a device's uevent is parsed for every USB device listed.
+    std::size_t Field = 0;
+    std::size_t Digits = 0;
+    unsigned long Value = 0;
+    for (const char C : Text) {
+        if (C == '/') {
+            if (Digits == 0 || Field + 1 >= Count)
                 return false;
-            Value = Value * static_cast<unsigned long>(Base) + static_cast<unsigned long>(Digit);
+            if (Field < 2)
+                Kept[Field] = Value;
+            ++Field;
+            Digits = 0;
+            Value = 0;
+            continue;
         }
+        const int Digit = Base == 16 ? HexDigit(C) : (C >= '0' && C <= '9' ? C - '0' : -1);
+        if (Digit < 0 || ++Digits > MaxDigits)
+            return false;
+        Value = Value * static_cast<unsigned long>(Base) + static_cast<unsigned long>(Digit);
         if (Value > Max)
             return false;
-        if (Field < 2)
-            Kept[Field] = Value;
-        Text.remove_prefix(Field + 1 < Count ? End + 1 : End);
     }
-    return Text.empty();
+    if (Digits == 0 || Field + 1 != Count)
+        return false;
+    if (Field < 2)
+        Kept[Field] = Value;
+    return true;
 }
 
 } // namespace
@@ -338,25 +356,44 @@ bool IsPlaceholderHidName(std::string_view Name)
 
 namespace {
 
-std::string LettersAndDigits(std::string_view Text)
+// A letter in lower case or a digit; 0 for everything else, which the comparison leaves out.
+char Folded(char C)
 {
-    std::string Kept;
-    for (const char C : Text) {
-        const auto U = static_cast<unsigned char>(C);
-        if ((U >= '0' && U <= '9') || (U >= 'a' && U <= 'z'))
-            Kept += C;
-        else if (U >= 'A' && U <= 'Z')
-            Kept += static_cast<char>(U - 'A' + 'a');
-    }
-    return Kept;
+    const auto U = static_cast<unsigned char>(C);
+    if ((U >= '0' && U <= '9') || (U >= 'a' && U <= 'z'))
+        return C;
+    if (U >= 'A' && U <= 'Z')
+        return static_cast<char>(U - 'A' + 'a');
+    return 0;
 }
 
 } // namespace
 
 bool NameHolds(std::string_view Name, std::string_view Part)
 {
-    const std::string Needle = LettersAndDigits(Part);
-    return !Needle.empty() && LettersAndDigits(Name).find(Needle) != std::string::npos;
+    // Compared in place, without copies: it runs for every USB device with a string of its own.
+    std::size_t First = 0;
+    while (First < Part.size() && Folded(Part[First]) == 0)
+        ++First;
+    if (First == Part.size())
+        return false;
+    for (std::size_t Start = 0; Start < Name.size(); ++Start) {
+        if (Folded(Name[Start]) != Folded(Part[First]))
+            continue;
+        std::size_t I = Start + 1;
+        std::size_t J = First + 1;
+        for (;; ++I, ++J) {
+            while (J < Part.size() && Folded(Part[J]) == 0)
+                ++J;
+            if (J == Part.size())
+                return true;
+            while (I < Name.size() && Folded(Name[I]) == 0)
+                ++I;
+            if (I == Name.size() || Folded(Name[I]) != Folded(Part[J]))
+                break;
+        }
+    }
+    return false;
 }
 
 } // namespace winapi::parse

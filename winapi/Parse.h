@@ -11,7 +11,16 @@
 namespace winapi::parse {
 
 // The value of one hexadecimal digit of either case; -1 for any other character.
-int HexDigit(char C);
+inline int HexDigit(char C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
 
 // Text cut at its first NUL, leading and trailing white space removed: as a view into Text, and as a
 // string of its own.
@@ -46,6 +55,8 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit);
 // The value of the variable Key in a uevent file's text ("DEVTYPE=usb_device" lines): of its first
 // line "Key=...", enclosing double quotes removed; empty when no line names it. A view into Text.
 std::string_view UeventField(std::string_view Text, std::string_view Key);
+// The same for Count (at most 8) variables at once, in one pass over the text.
+void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count);
 
 // What a USB device's uevent says of it: PRODUCT=<idVendor>/<idProduct>/<bcdDevice> in hexadecimal,
 // TYPE=<class>/<subclass>/<protocol> in decimal. False when the value is not of that form.

@@ -54,15 +54,19 @@ std::string_view LastComponent(std::string_view Path)
     return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
-// "<bus>-<port>[.<port>...]": a USB device other than a root hub, on bus Bus.
+// "<bus>-<port>[.<port>...]": a USB device other than a root hub, on bus Bus. Its interfaces have a
+// colon in their names ("1-4:1.0").
 bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
 {
     std::size_t I = 0;
     unsigned Number = 0;
     while (I < Name.size() && I < 5 && Name[I] >= '0' && Name[I] <= '9')
         Number = Number * 10 + static_cast<unsigned>(Name[I++] - '0');
-    if (I == 0 || I + 1 >= Name.size() || Name[I] != '-' || Name.find(':') != std::string_view::npos)
+    if (I == 0 || I + 1 >= Name.size() || Name[I] != '-')
         return false;
+    for (++I; I < Name.size(); ++I)
+        if (Name[I] == ':')
+            return false;
     Bus = Number;
     return true;
 }
@@ -133,22 +137,24 @@ void ListControllers(std::vector<Anchor>& Anchors)
 }
 
 // A device's path from its root hub's: each hub on the way is named by a prefix of its name
-// ("1-4.2.3" lies in usbN/1-4/1-4.2/1-4.2.3).
+// ("1-4.2.3" lies in usbN/1-4/1-4.2/1-4.2.3). Put together in a buffer, then copied once.
 std::string PathBelow(const std::string& Hub, std::string_view Name)
 {
-    std::size_t Length = Hub.size() + 1 + Name.size();
-    const std::size_t Dash = Name.find('-');
-    for (std::size_t I = Dash; I < Name.size(); ++I)
-        if (Name[I] == '.')
-            Length += 1 + I;
-    std::string Path;
-    Path.reserve(Length);
-    Path.append(Hub);
-    for (std::size_t I = Dash; I < Name.size(); ++I)
-        if (Name[I] == '.')
-            Path.append(1, '/').append(Name.substr(0, I));
-    Path.append(1, '/').append(Name);
-    return Path;
+    char Path[PATH_MAX];
+    if (Hub.size() + Name.size() * (Name.size() + 1) / 2 + Name.size() >= sizeof Path)
+        return Hub + "/" + std::string(Name); // not a path the kernel makes; the description finds it gone
+    std::memcpy(Path, Hub.data(), Hub.size());
+    std::size_t Length = Hub.size();
+    for (std::size_t I = Name.find('-'); I < Name.size(); ++I) {
+        if (Name[I] != '.')
+            continue;
+        Path[Length++] = '/';
+        std::memcpy(Path + Length, Name.data(), I);
+        Length += I;
+    }
+    Path[Length++] = '/';
+    std::memcpy(Path + Length, Name.data(), Name.size());
+    return std::string(Path, Length + Name.size());
 }
 
 } // namespace
@@ -174,12 +180,12 @@ bool ListDevices(std::vector<std::string>& Paths)
         while (const dirent* Entry = ::readdir(Listing)) {
             const std::string_view Name = Entry->d_name;
             unsigned Bus = 0;
-            if (Name[0] == '.' || Name.find(':') != std::string_view::npos)
-                continue; // "." and "..", and the interfaces ("1-4:1.0")
             if (IsPortDeviceName(Name, Bus)) {
                 Devices.push_back(MakeBusDevice(Bus, Name, Names));
                 continue;
             }
+            if (Name[0] == '.' || Name.find(':') != std::string_view::npos)
+                continue; // "." and "..", and the interfaces
             // A root hub, or an entry named otherwise, placed by where its link leads.
             unsigned long long Number = 0;
             const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
@@ -250,13 +256,12 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     unsigned long Id = 0;
     bool HaveIds = false;
     bool HaveClass = false;
-    parse::ForEachLine(std::string_view(Uevent, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0),
-                       [&](std::string_view Line) {
-                           if (Line.compare(0, 8, "PRODUCT=") == 0)
-                               HaveIds = HaveIds || parse::UsbProductIds(Line.substr(8), Vendor, Id);
-                           else if (Class != nullptr && Line.compare(0, 5, "TYPE=") == 0)
-                               HaveClass = HaveClass || parse::UsbTypeClass(Line.substr(5), *Class);
-                       });
+    static const std::string_view Keys[2] = {"PRODUCT", "TYPE"};
+    std::string_view Values[2];
+    parse::UeventFields(std::string_view(Uevent, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0), Keys,
+                        Values, Class != nullptr ? 2 : 1);
+    HaveIds = parse::UsbProductIds(Values[0], Vendor, Id);
+    HaveClass = Class != nullptr && parse::UsbTypeClass(Values[1], *Class);
     if (!HaveIds) {
         // A uevent without them: the attributes still answer.
         char Hex[64];
