@@ -97,6 +97,13 @@ std::string_view SysDevice::Uevent(const char* Key)
     return parse::UeventField(*FFacts.Uevent, Key);
 }
 
+std::string_view SysDevice::Dev()
+{
+    if (!FFacts.Dev)
+        FFacts.Dev = ReadText("dev");
+    return *FFacts.Dev;
+}
+
 std::string SysDevice::Read(const char* Attribute)
 {
     std::string Content;

@@ -16,6 +16,7 @@ struct DeviceFacts {
     std::optional<std::string> Subsystem;
     const char* Devtype = nullptr;     // when the listing told it; else DEVTYPE of the uevent
     std::optional<std::string> Uevent; // the uevent file as it was read
+    std::optional<std::string> Dev;    // a device node's "major:minor"
 };
 
 // A device directory under /sys, read straight from sysfs (no udev database is needed, and none is
@@ -44,6 +45,7 @@ public:
     std::string_view Subsystem();
     std::string_view Devtype();
     std::string_view Uevent(const char* Key); // a variable the kernel wrote to its uevent file
+    std::string_view Dev();                   // "8:16" for a device node's numbers; empty without one
 
     // An attribute read now: as text (cut at a NUL, white space trimmed), as bytes (EDID, VPD pages, at
     // most a page), as a hexadecimal or decimal number. Empty or false when it cannot be read.

@@ -1,4 +1,5 @@
-// The pieces the class table is made of: what a run reads once, the member tests and the name sources.
+// What the rows of the class table are made of: what a run reads once, and the tests and names that
+// more than one class uses. What only one class uses is written beside its row (SetupClasses.cpp).
 #pragma once
 
 #include "Device.h"
@@ -38,79 +39,39 @@ private:
 
 // Whether a device of a scanned subsystem belongs to the class.
 using MemberTest = bool (*)(SysDevice& Device, RunState& Run);
-// One way of naming a member; empty when it has nothing to say about this device.
-using NameSource = std::string (*)(SysDevice& Device, RunState& Run);
-
-// The name Windows gives an ACPI system device, by its instance name ("PNP0C0C:00"); nullptr for the
-// ACPI devices that are not system devices.
-const char* AcpiSystemDeviceName(const std::string& Instance);
-
-// A USB device itself, not one of its interfaces.
-bool IsUsbDevice(SysDevice& Device);
-// The key the hwdb knows a USB device by (parse::UsbHwdbKey); empty without its IDs.
-std::string UsbLookupKey(SysDevice& Device);
+// How a member is named; empty for the class's generic text.
+using NameOf = std::string (*)(SysDevice& Device, RunState& Run);
 
 // Listing filters: what can be a member by its type alone, on the usb bus, where the name tells it.
 bool NoUsbInterface(const char* Devtype); // USB devices, not their interfaces
 bool NoUsbDevice(const char* Devtype);    // interfaces, not the devices
 
-// Member tests.
-bool IsPortableDevice(SysDevice& Device, RunState& Run); // a usb_device the hwdb marks as a player or camera
-bool IsNetAdapter(SysDevice& Device, RunState& Run);
-bool IsDisk(SysDevice& Device, RunState& Run);
-bool IsVolume(SysDevice& Device, RunState& Run);
-bool IsCdRom(SysDevice& Device, RunState& Run);
-bool IsFloppy(SysDevice& Device, RunState& Run);
-bool IsTape(SysDevice& Device, RunState& Run);
-bool IsMediumChanger(SysDevice& Device, RunState& Run);
-bool IsScsiAdapter(SysDevice& Device, RunState& Run);
-bool IsDiskController(SysDevice& Device, RunState& Run);
-bool IsDisplayAdapter(SysDevice& Device, RunState& Run);
-bool IsConnectedMonitor(SysDevice& Device, RunState& Run);
-bool IsKeyboard(SysDevice& Device, RunState& Run);
-bool IsMouse(SysDevice& Device, RunState& Run);
-bool IsAny(SysDevice& Device, RunState& Run);
-bool IsPort(SysDevice& Device, RunState& Run);
-bool IsModem(SysDevice& Device, RunState& Run);
-bool IsPrinter(SysDevice& Device, RunState& Run);
-bool IsStillImage(SysDevice& Device, RunState& Run);
-bool IsSmartCardReader(SysDevice& Device, RunState& Run);
-bool IsProcessor(SysDevice& Device, RunState& Run);
-bool IsSystemDevice(SysDevice& Device, RunState& Run);
-bool IsSoundCard(SysDevice& Device, RunState& Run);
-bool IsPcm(SysDevice& Device, RunState& Run);
-bool IsBattery(SysDevice& Device, RunState& Run);
-bool IsBluetoothAdapter(SysDevice& Device, RunState& Run);
-bool IsCamera(SysDevice& Device, RunState& Run);
-bool IsSensor(SysDevice& Device, RunState& Run);
-bool IsTpm(SysDevice& Device, RunState& Run);
-bool IsMtd(SysDevice& Device, RunState& Run);
-bool IsRemoteControl(SysDevice& Device, RunState& Run);
-bool IsFirewireController(SysDevice& Device, RunState& Run);
-bool IsPcmciaAdapter(SysDevice& Device, RunState& Run);
-bool IsWithoutDriver(SysDevice& Device, RunState& Run);
+// What a device is.
+bool IsUsbDevice(SysDevice& Device); // a USB device itself, not one of its interfaces
+// A USB interface of this class (and subclass, unless -1).
+bool IsUsbInterface(SysDevice& Device, unsigned long Class, long SubClass = -1);
+// A PCI device and its class (0xCCSSPP); whether the class shifted right by Shift is Value.
+bool PciClass(SysDevice& Device, unsigned long& Class);
+bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift);
+// A whole block device ("disk") whose major number is Major.
+bool IsBlockOfMajor(SysDevice& Device, unsigned long Major);
+// An input device ("input12") and one of its capability bitmaps: capabilities/<Attribute> in sysfs,
+// else the same bitmap the kernel always writes to its uevent (EV=, KEY=, REL=, ABS=; PROP=).
+bool IsInputDevice(SysDevice& Device);
+std::string Capabilities(SysDevice& Device, const char* Attribute, const char* UeventKey);
 
-// Name sources.
+// Names.
 std::string PciModel(SysDevice& Device, RunState& Run);            // hwdb model of a PCI device's modalias
-std::string PciSubclassName(SysDevice& Device, RunState& Run);     // hwdb name of its class ("Host bridge")
-std::string UsbDeviceName(SysDevice& Device, RunState& Run);       // product string, else hwdb of its IDs
+std::string UsbDeviceName(SysDevice& Device, RunState& Run);       // a USB device's or its interface's device's
 std::string NearestBusName(SysDevice& Device, RunState& Run);      // of the nearest PCI or USB ancestor
 std::string NearestUsbName(SysDevice& Device, RunState& Run);      // the same, when that ancestor is USB
 std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run); // a USB device's, else its ancestor's
-std::string NonPciBusName(SysDevice& Device, RunState& Run);       // the nearest bus name, unless it is PCI
-std::string AtaFullModel(SysDevice& Device, RunState& Run);        // a disk's full ATA model from VPD
-std::string ParentVendorModel(SysDevice& Device, RunState& Run);   // SCSI vendor + model of the parent
-std::string VendorModel(SysDevice& Device, RunState& Run);         // SCSI vendor + model of the device
-std::string EdidName(SysDevice& Device, RunState& Run);
-std::string InputName(SysDevice& Device, RunState& Run); // "name", the maker named once
-std::string HidName(SysDevice& Device, RunState& Run);   // HID_NAME, the maker named once
-std::string OwnName(SysDevice& Device, RunState& Run);   // "name"
-std::string ModelName(SysDevice& Device, RunState& Run); // "model_name"
-std::string PortName(SysDevice& Device, RunState& Run);  // COMn, LPTn
-std::string CpuInfoModel(SysDevice& Device, RunState& Run);
-std::string DeviceTreeCompatible(SysDevice& Device, RunState& Run);
-std::string AcpiName(SysDevice& Device, RunState& Run);
-std::string EndpointName(SysDevice& Device, RunState& Run);
-std::string TpmName(SysDevice& Device, RunState& Run);
+std::string ScsiVendorModel(SysDevice& Device);                    // SCSI vendor + model ("name" for MMC)
+std::string ParentVendorModel(SysDevice& Device, RunState& Run);   // the same of the parent
+std::string InputName(SysDevice& Device, RunState& Run);           // "name", the maker named once
+// A name from the kernel's HID or input layer, the maker named once; empty for the kernel's placeholder
+// of a device without strings ("HID 046d:c077").
+std::string KernelDeviceName(std::string_view Name);
+std::string OwnName(SysDevice& Device, RunState& Run); // "name"
 
 } // namespace winapi::rules

@@ -1,4 +1,6 @@
-// The table of device setup classes: their published names and GUIDs, and what they hold on Linux.
+// The table of device setup classes: their published names and GUIDs, and what they hold on Linux. Each
+// class's row stands in the table at the end; what only that row uses stands above it, under the
+// class's name, in the table's order. Adding a class is a section here and its row.
 #include "SetupClasses.h"
 
 #include "Parse.h"
@@ -8,9 +10,50 @@
 
 namespace winapi {
 
+SetupClass& SetupClass::Scans(std::vector<const char*> Names, rules::MemberTest Test)
+{
+    Subsystems = std::move(Names);
+    IsMember = Test;
+    return *this;
+}
+
+SetupClass& SetupClass::NumberedAs(const char* Prefix)
+{
+    Numbered = Prefix;
+    return *this;
+}
+
+SetupClass& SetupClass::Yields(std::vector<const char*> Classes)
+{
+    YieldsTo = std::move(Classes);
+    return *this;
+}
+
+SetupClass& SetupClass::Only(sysfs::ListingFilter Filter)
+{
+    Listed = Filter;
+    return *this;
+}
+
+SetupClass& SetupClass::Names(rules::NameOf How)
+{
+    Named = How;
+    return *this;
+}
+
+SetupClass& SetupClass::FindsItself(bool (*ListKeys)(std::vector<std::string>&),
+                                    DWORD (*DescribeKey)(const std::string&, rules::RunState&, std::string&))
+{
+    List = ListKeys;
+    Describe = DescribeKey;
+    return *this;
+}
+
 namespace {
 
 using namespace rules;
+using parse::BitmapHas;
+using parse::IsNumbered;
 
 // "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", as the table below spells them.
 GUID G(const std::string& Text)
@@ -38,14 +81,339 @@ std::string Std(const char* First)
     return std::string(First) + "-E325-11CE-BFC1-08002BE10318";
 }
 
-// A class known by name and GUID that nothing on Linux belongs to.
-SetupClass Empty(const char* Name, const std::string& Guid, const char* Generic = "")
+SetupClass Row(const char* Name, const std::string& Guid, const char* Generic = "")
 {
-    return {Name, G(Guid), {}, nullptr, {}, Generic};
+    SetupClass Class;
+    Class.Name = Name;
+    Class.Guid = G(Guid);
+    Class.Generic = Generic;
+    return Class;
 }
 
-// The Computer class: the machine itself, its one entry the firmware's own record of it (DMI), else the
-// ACPI root, else a device tree; without any of them still a machine, under a key of its own.
+// A class known by name and GUID that nothing on Linux belongs to.
+SetupClass Empty(const char* Name, const std::string& Guid)
+{
+    return Row(Name, Guid);
+}
+
+// A class of the table by name; the table is written with the names it yields to.
+const SetupClass* ClassNamed(const char* Name)
+{
+    for (const SetupClass& Class : SetupClasses())
+        if (Class.Name == Name)
+            return &Class;
+    return nullptr;
+}
+
+// Net: adapters on a bus, not the kernel's virtual interfaces (lo, bridges, veth, tunnels).
+
+// The cheap test first: a path under /devices/virtual/ says it all, where the parent costs a walk.
+bool IsNetAdapter(SysDevice& Device, RunState&)
+{
+    return !Device.IsVirtual() && Device.Parent().has_value();
+}
+
+// DiskDrive: whole disks with a medium, named by their SCSI or ATA model, else their bus.
+
+bool IsDisk(SysDevice& Device, RunState&)
+{
+    if (Device.Subsystem() != "block" || Device.Devtype() != "disk" || Device.IsVirtual())
+        return false;
+    unsigned long long Size = 0;
+    return Device.ReadDecimal("size", Size) && Size > 0;
+}
+
+// The SCSI device above the disk, read once: libata's SCSI model is the first 16 characters of the ATA
+// model ("Samsung SSD 840" of "Samsung SSD 840 PRO Series"); the whole of it stands in two VPD pages
+// that anyone may read, and a page's model is taken only where it extends the one sysfs shows, so a
+// page that says something else is not believed. Else its vendor and model; else the disk's bus.
+std::string DiskName(SysDevice& Device, RunState& Run)
+{
+    if (std::optional<SysDevice> Scsi = Device.Parent()) {
+        const std::string Vendor = Scsi->ReadText("vendor");
+        const std::string Model = Scsi->ReadText("model");
+        if (Vendor == "ATA")
+            for (const std::string& Full : {parse::VpdT10AtaModel(Scsi->ReadBinary("vpd_pg83")),
+                                            parse::VpdAtaIdentifyModel(Scsi->ReadBinary("vpd_pg89"))})
+                if (!Full.empty() && Full.compare(0, Model.size(), Model) == 0)
+                    return Full;
+        std::string Name = Model.empty() ? Scsi->ReadText("name") // MMC cards
+                                         : parse::JoinMakerAndModel(Vendor == "ATA" ? std::string() : Vendor, Model);
+        if (!Name.empty())
+            return Name;
+    }
+    return NearestBusName(Device, Run);
+}
+
+// Volume: partitions, device-mapper volumes and a file system straight on a whole disk.
+
+bool IsVolume(SysDevice& Device, RunState& Run)
+{
+    if (Device.Subsystem() != "block")
+        return false;
+    const std::string_view Type = Device.Devtype();
+    if (Type == "partition")
+        return !Device.IsVirtual();
+    if (Type != "disk")
+        return false;
+    if (IsNumbered(Device.Name(), "dm-"))
+        return true;
+    // A disk drive (as the table decides) mounted with no partition table.
+    static const SetupClass* const Disks = ClassNamed("DiskDrive");
+    return Disks != nullptr && IsMember(*Disks, Device, Run) &&
+           Run.MountedDevices().count(std::string(Device.Dev())) != 0;
+}
+
+// CDROM and FloppyDisk: block devices of their majors.
+
+constexpr unsigned long CdromMajor = 11;
+constexpr unsigned long FloppyMajor = 2;
+
+bool IsCdRom(SysDevice& Device, RunState&)
+{
+    return IsBlockOfMajor(Device, CdromMajor);
+}
+
+bool IsFloppy(SysDevice& Device, RunState&)
+{
+    return IsBlockOfMajor(Device, FloppyMajor);
+}
+
+// MediumChanger: SCSI devices of that type.
+
+constexpr unsigned long ScsiTypeMediumChanger = 8;
+
+bool IsMediumChanger(SysDevice& Device, RunState&)
+{
+    unsigned long long Type = 0;
+    return Device.Devtype() == "scsi_device" && Device.ReadDecimal("type", Type) && Type == ScsiTypeMediumChanger;
+}
+
+std::string OwnVendorModel(SysDevice& Device, RunState&)
+{
+    return ScsiVendorModel(Device);
+}
+
+// SCSIAdapter, HDC, Display, 1394: PCI devices by their class.
+
+bool IsStorageController(SysDevice& Device, RunState&)
+{
+    return PciClassIs(Device, 0x01, 16);
+}
+
+bool IsDiskController(SysDevice& Device, RunState&)
+{
+    return PciClassIs(Device, 0x0101, 8) || PciClassIs(Device, 0x0106, 8); // IDE, SATA
+}
+
+bool IsDisplayAdapter(SysDevice& Device, RunState&)
+{
+    return PciClassIs(Device, 0x03, 16);
+}
+
+bool IsFirewireController(SysDevice& Device, RunState&)
+{
+    return PciClassIs(Device, 0x0C00, 8);
+}
+
+// Monitor: connectors with a display on them, named by its EDID.
+
+bool IsConnectedMonitor(SysDevice& Device, RunState&)
+{
+    // Connectors are named after their card ("card0-HDMI-A-1"); the card itself has no status.
+    return Device.Name().find('-') != std::string::npos && Device.ReadText("status") == "connected";
+}
+
+std::string EdidName(SysDevice& Device, RunState&)
+{
+    return parse::EdidMonitorName(Device.ReadBinary("edid"));
+}
+
+// Keyboard and Mouse: input devices by their capabilities, named by the kernel, else their USB device.
+
+// Input event codes (linux/input-event-codes.h): letter keys, buttons and axes.
+constexpr unsigned LetterKeys[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, // Q W E R T Y U I O P
+                                   30, 31, 32, 33, 34, 35, 36, 37, 38,     // A S D F G H J K L
+                                   44, 45, 46, 47, 48, 49, 50};            // Z X C V B N M
+constexpr unsigned BTN_LEFT = 0x110;
+constexpr unsigned BTN_TOOL_FINGER = 0x145;
+constexpr unsigned BTN_TOUCH = 0x14a;
+constexpr unsigned REL_X = 0x00;
+constexpr unsigned REL_Y = 0x01;
+constexpr unsigned ABS_X = 0x00;
+constexpr unsigned INPUT_PROP_DIRECT = 0x01;
+
+bool IsKeyboard(SysDevice& Device, RunState&)
+{
+    if (!IsInputDevice(Device))
+        return false;
+    const std::string Keys = Capabilities(Device, "capabilities/key", "KEY");
+    for (unsigned Key : LetterKeys)
+        if (!BitmapHas(Keys, Key))
+            return false;
+    return true;
+}
+
+bool IsMouse(SysDevice& Device, RunState&)
+{
+    if (!IsInputDevice(Device))
+        return false;
+    const std::string Keys = Capabilities(Device, "capabilities/key", "KEY");
+    const std::string Rel = Capabilities(Device, "capabilities/rel", "REL");
+    if (BitmapHas(Rel, REL_X) && BitmapHas(Rel, REL_Y) && BitmapHas(Keys, BTN_LEFT))
+        return true;
+    // A touchpad: absolute axes and finger contact, but not drawn on directly (that is a touch screen).
+    const std::string Abs = Capabilities(Device, "capabilities/abs", "ABS");
+    const std::string Props = Capabilities(Device, "properties", "PROP");
+    return BitmapHas(Abs, ABS_X) && (BitmapHas(Keys, BTN_TOOL_FINGER) || BitmapHas(Keys, BTN_TOUCH)) &&
+           !BitmapHas(Props, INPUT_PROP_DIRECT);
+}
+
+std::string InputOrUsbName(SysDevice& Device, RunState& Run)
+{
+    std::string Name = InputName(Device, Run);
+    return Name.empty() ? NearestUsbName(Device, Run) : Name;
+}
+
+// HIDClass: every HID device, named by the kernel (HID_NAME is its own uevent variable, not one a udev
+// rule adds, so it is there without udevd), else its USB device.
+
+bool IsAny(SysDevice&, RunState&)
+{
+    return true;
+}
+
+std::string HidName(SysDevice& Device, RunState& Run)
+{
+    std::string Name = KernelDeviceName(Device.Uevent("HID_NAME"));
+    return Name.empty() ? NearestUsbName(Device, Run) : Name;
+}
+
+// Ports: serial ports that are there, and parallel ports. ttyS0 is COM1, parport0 is LPT1.
+
+bool IsPort(SysDevice& Device, RunState&)
+{
+    const std::string Name(Device.Name());
+    if (Device.Subsystem() == "parport")
+        return IsNumbered(Name, "parport");
+    if (Device.Subsystem() != "tty" || !Device.Parent())
+        return false;
+    if (IsNumbered(Name, "ttyUSB") || IsNumbered(Name, "ttyACM"))
+        return true;
+    // 8250 ports with type 0 are placeholders for hardware that is not there.
+    unsigned long long Type = 0;
+    return IsNumbered(Name, "ttyS") && Device.ReadDecimal("type", Type) && Type != 0;
+}
+
+std::string NumberedName(std::string_view Name, const char* Prefix, const char* Label)
+{
+    unsigned long long Number = 0;
+    if (!IsNumbered(Name, Prefix) || Name.size() - std::strlen(Prefix) > 9 ||
+        !parse::Decimal(Name.substr(std::strlen(Prefix)), Number))
+        return {};
+    return Label + std::to_string(Number + 1) + ")";
+}
+
+std::string PortName(SysDevice& Device, RunState& Run)
+{
+    std::string Name = Device.Subsystem() == "parport"
+                           ? NumberedName(Device.Name(), "parport", "Printer Port (LPT")
+                           : NumberedName(Device.Name(), "ttyS", "Communications Port (COM");
+    return Name.empty() ? NearestBusName(Device, Run) : Name;
+}
+
+// Modem, Printer, Image, SmartCardReader: USB interfaces of their class, named by their USB device.
+
+bool IsModem(SysDevice& Device, RunState&)
+{
+    return (Device.Subsystem() == "wwan" && IsNumbered(Device.Name(), "wwan")) || IsUsbInterface(Device, 0x02, 0x02);
+}
+
+bool IsPrinter(SysDevice& Device, RunState&)
+{
+    return IsUsbInterface(Device, 0x07);
+}
+
+bool IsStillImage(SysDevice& Device, RunState&)
+{
+    return IsUsbInterface(Device, 0x06);
+}
+
+bool IsSmartCardReader(SysDevice& Device, RunState&)
+{
+    return IsUsbInterface(Device, 0x0B);
+}
+
+// Processor: cpuN, named by /proc/cpuinfo, else the device tree.
+
+std::string ProcessorName(SysDevice& Device, RunState& Run)
+{
+    const std::string Name(Device.Name());
+    unsigned long long Number = 0;
+    if (IsNumbered(Name, "cpu") && Name.size() < 13 && parse::Decimal(std::string_view(Name).substr(3), Number)) {
+        const auto& Models = Run.CpuModels();
+        const auto Found = Models.find(static_cast<unsigned long>(Number));
+        if (Found != Models.end() && !Found->second.empty())
+            return Found->second;
+    }
+    // Device-tree machines name the core in its node: "arm,cortex-a72".
+    return Device.ReadText("of_node/compatible");
+}
+
+// System: PCI bridges and system peripherals, and the ACPI devices Windows counts among them.
+
+struct AcpiSystemDevice {
+    const char* Id;
+    const char* Name;
+};
+
+// The names Windows gives these ACPI devices; the hwdb only knows ACPI vendors.
+const AcpiSystemDevice AcpiSystemDevices[] = {
+    {"PNP0A03", "PCI Bus"},
+    {"PNP0A08", "PCI Express Root Complex"},
+    {"PNP0B00", "System CMOS/real time clock"},
+    {"PNP0C0C", "ACPI Power Button"},
+    {"PNP0C0D", "ACPI Lid"},
+    {"PNP0C0E", "ACPI Sleep Button"},
+    {"PNP0103", "High precision event timer"},
+};
+
+// By its instance name ("PNP0C0C:00"); nullptr for the ACPI devices that are not system devices.
+const char* AcpiSystemDeviceName(std::string_view Instance)
+{
+    for (const AcpiSystemDevice& Entry : AcpiSystemDevices) {
+        const std::size_t Length = std::strlen(Entry.Id);
+        if (Instance.size() > Length && Instance.compare(0, Length, Entry.Id) == 0 && Instance[Length] == ':')
+            return Entry.Name;
+    }
+    return nullptr;
+}
+
+bool IsSystemDevice(SysDevice& Device, RunState&)
+{
+    const std::string_view Subsystem = Device.Subsystem();
+    if (Subsystem == "pci") {
+        unsigned long Class = 0;
+        return PciClass(Device, Class) &&
+               ((Class >> 16) == 0x06 || (Class >> 16) == 0x08 || (Class >> 8) == 0x0C05); // bridges, SMBus
+    }
+    return Subsystem == "acpi" && AcpiSystemDeviceName(Device.Name()) != nullptr;
+}
+
+// The hwdb's model, else its name of the PCI subclass ("Host bridge"), else the ACPI device's.
+std::string SystemDeviceName(SysDevice& Device, RunState& Run)
+{
+    if (Device.Subsystem() == "pci") {
+        std::string Name = PciModel(Device, Run);
+        return Name.empty() ? Run.Hwdb(Device.ReadText("modalias"), "ID_PCI_SUBCLASS_FROM_DATABASE") : Name;
+    }
+    const char* Name = Device.Subsystem() == "acpi" ? AcpiSystemDeviceName(Device.Name()) : nullptr;
+    return Name != nullptr ? Name : "";
+}
+
+// Computer: the machine itself, its one entry the firmware's own record of it (DMI), else the ACPI
+// root, else a device tree; without any of them still a machine, under a key of its own.
+
 const char* const BareMachineKey = "machine";
 const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
 
@@ -77,134 +445,219 @@ DWORD DescribeMachine(const std::string& Key, RunState&, std::string& Text)
     return Device.WasRead() || Device.Present() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST;
 }
 
+// AudioEndpoint: PCM devices, pcmC0D0p (playback) and pcmC0D0c (capture), named after their card.
+
+bool IsPcm(SysDevice& Device, RunState&)
+{
+    const std::string Name(Device.Name());
+    if (Name.size() < 6 || Name.compare(0, 4, "pcmC") != 0)
+        return false;
+    return Name.back() == 'p' || Name.back() == 'c';
+}
+
+std::string EndpointName(SysDevice& Device, RunState& Run)
+{
+    std::optional<SysDevice> Card = Device.Parent();
+    std::string CardName = Card ? NearestBusName(*Card, Run) : std::string();
+    if (CardName.empty())
+        CardName = "High Definition Audio Device";
+    const bool Capture = Device.Name().back() == 'c';
+    return std::string(Capture ? "Microphone (" : "Speakers (") + CardName + ")";
+}
+
+// Battery: the machine's batteries and UPSes, not a mouse's or a headset's.
+
+bool IsBattery(SysDevice& Device, RunState&)
+{
+    const std::string Type = Device.ReadText("type");
+    return (Type == "Battery" || Type == "UPS") && Device.ReadText("scope") != "Device";
+}
+
+std::string ModelName(SysDevice& Device, RunState&)
+{
+    return Device.ReadText("model_name");
+}
+
+// Camera: one entry per camera; a capture device exposes further nodes (metadata) with higher indexes.
+
+bool IsCamera(SysDevice& Device, RunState&)
+{
+    unsigned long long Index = 1;
+    return IsNumbered(Device.Name(), "video") && Device.ReadDecimal("index", Index) && Index == 0;
+}
+
+// WPD: media players (MTP) and cameras for PTP, as the hwdb files of the desktop's MTP and camera
+// libraries mark them under the device's IDs: no running udev is needed to ask. A device the hwdb does
+// not mark is none, and without those files the class is empty.
+
+bool IsPortableDevice(SysDevice& Device, RunState& Run)
+{
+    if (!IsUsbDevice(Device))
+        return false;
+    unsigned long Vendor = 0;
+    unsigned long Product = 0;
+    if (!parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product) &&
+        !(Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
+          Product <= 0xFFFF))
+        return false;
+    const std::string Key = parse::UsbHwdbKey(static_cast<std::uint32_t>(Vendor << 16 | Product));
+    for (const char* Mark : {"ID_MEDIA_PLAYER", "ID_GPHOTO2"}) {
+        const std::string Value = Run.Hwdb(Key, Mark);
+        if (!Value.empty() && Value != "0")
+            return true;
+    }
+    return false;
+}
+
+// SecurityDevices: TPMs, named by their version.
+
+std::string TpmName(SysDevice& Device, RunState&)
+{
+    unsigned long long Major = 0;
+    if (!Device.ReadDecimal("tpm_version_major", Major))
+        return {};
+    if (Major == 1)
+        return "Trusted Platform Module 1.2";
+    return "Trusted Platform Module " + std::to_string(Major) + ".0";
+}
+
+// PCMCIA: CardBus bridges on PCI, and sockets of other buses.
+
+bool HasPciAncestor(const SysDevice& Device)
+{
+    for (std::optional<SysDevice> Up = Device.Parent(); Up; Up = Up->Parent())
+        if (Up->Subsystem() == "pci")
+            return true;
+    return false;
+}
+
+bool IsPcmciaAdapter(SysDevice& Device, RunState&)
+{
+    return PciClassIs(Device, 0x0607, 8) || (IsNumbered(Device.Name(), "pcmcia_socket") && !HasPciAncestor(Device));
+}
+
+std::string PcmciaName(SysDevice& Device, RunState& Run)
+{
+    return Device.Subsystem() == "pci" ? PciModel(Device, Run) : NearestBusName(Device, Run);
+}
+
+// Unknown: devices that want a driver and have none.
+
+bool IsWithoutDriver(SysDevice& Device, RunState&)
+{
+    // Platform devices without one are common and harmless, and PCI bridges work without one (Linux
+    // binds none to host and ISA bridges).
+    const std::string_view Subsystem = Device.Subsystem();
+    unsigned long Class = 0;
+    const bool Candidate = (Subsystem == "pci" && PciClass(Device, Class) && (Class >> 16) != 0x06) ||
+                           (Subsystem == "usb" && Device.Devtype() == "usb_interface");
+    return Candidate && !Device.ReadText("modalias").empty() && !Device.HasDriver();
+}
+
+std::string PciOrUsbName(SysDevice& Device, RunState& Run)
+{
+    std::string Name = PciModel(Device, Run);
+    return Name.empty() ? UsbDeviceName(Device, Run) : Name;
+}
+
 std::vector<SetupClass> MakeTable()
 {
-    // Name, GUID, subsystems scanned, member test, name sources in order, generic text, and which
-    // entries of the usb bus are worth testing (devices or interfaces) where only one kind can belong.
-    std::vector<SetupClass> Table = {
-        {"USB",
-         G("36FC9E60-C465-11CF-8056-444553540000"),
-         {},
-         nullptr,
-         {},
-         "USB Device",
-         nullptr,
-         usb::ListDevices,
-         usb::Describe},
-        {"Net", G(Std("4D36E972")), {"net"}, IsNetAdapter, {NearestBusName}, "Network adapter"},
-        {"DiskDrive",
-         G(Std("4D36E967")),
-         {"block"},
-         IsDisk,
-         {AtaFullModel, ParentVendorModel, NearestBusName},
-         "Disk drive"},
-        {"Volume", G("71A27CDD-812A-11D0-BEC7-08002BE2092F"), {"block"}, IsVolume, {}, "Generic volume"},
-        {"CDROM", G(Std("4D36E965")), {"block"}, IsCdRom, {ParentVendorModel}, "CD-ROM Drive"},
-        {"FloppyDisk", G(Std("4D36E980")), {"block"}, IsFloppy, {}, "Floppy disk drive"},
-        {"TapeDrive",
-         G("6D807884-7D21-11CF-801C-08002BE10318"),
-         {"scsi_tape"},
-         IsTape,
-         {ParentVendorModel},
-         "Tape drive"},
-        {"MediumChanger",
-         G("CE5939AE-EBDE-11D0-B181-0000F8753EC4"),
-         {"scsi"},
-         IsMediumChanger,
-         {VendorModel},
-         "Medium changer"},
-        {"SCSIAdapter", G(Std("4D36E97B")), {"pci"}, IsScsiAdapter, {PciModel}, "SCSI controller"},
-        {"HDC", G(Std("4D36E96A")), {"pci"}, IsDiskController, {PciModel}, "Standard SATA AHCI Controller"},
-        {"Display", G(Std("4D36E968")), {"pci"}, IsDisplayAdapter, {PciModel}, "Display adapter"},
-        {"Monitor", G(Std("4D36E96E")), {"drm"}, IsConnectedMonitor, {EdidName}, "Generic PnP Monitor"},
-        {"Keyboard", G(Std("4D36E96B")), {"input"}, IsKeyboard, {InputName, NearestUsbName}, "HID Keyboard Device"},
-        {"Mouse", G(Std("4D36E96F")), {"input"}, IsMouse, {InputName, NearestUsbName}, "HID-compliant mouse"},
-        {"HIDClass",
-         G("745A17A0-74D3-11D0-B6FE-00A0C90F57DA"),
-         {"hid"},
-         IsAny,
-         {HidName, NearestUsbName},
-         "HID-compliant device"},
-        {"Ports", G(Std("4D36E978")), {"tty", "parport"}, IsPort, {PortName, NearestBusName}, "Serial port"},
-        {"Modem", G(Std("4D36E96D")), {"wwan", "usb"}, IsModem, {OwnOrNearestBusName}, "Modem", NoUsbDevice},
-        {"Printer", G(Std("4D36E979")), {"usb"}, IsPrinter, {OwnOrNearestBusName}, "Printer", NoUsbDevice},
-        {"Processor",
-         G("50127DC3-0F36-415E-A6CC-4CB3BE910B65"),
-         {"cpu"},
-         IsProcessor,
-         {CpuInfoModel, DeviceTreeCompatible},
-         "Processor"},
-        {"System",
-         G(Std("4D36E97D")),
-         {"pci", "acpi"},
-         IsSystemDevice,
-         {PciModel, PciSubclassName, AcpiName},
-         "System device"},
-        {"Computer", G(Std("4D36E966")), {}, nullptr, {}, "ACPI x64-based PC", nullptr, ListMachine, DescribeMachine},
-        {"Media", G(Std("4D36E96C")), {"sound"}, IsSoundCard, {NearestBusName}, "High Definition Audio Device"},
-        {"AudioEndpoint",
-         G("C166523C-FE0C-4A94-A586-F1A80CFBBF3E"),
-         {"sound"},
-         IsPcm,
-         {EndpointName},
-         "Audio endpoint"},
-        {"Battery", G("72631E54-78A4-11D0-BCF7-00AA00B7B32A"), {"power_supply"}, IsBattery, {ModelName}, "Battery"},
-        {"Bluetooth",
-         G("E0CBF06C-CD8B-4647-BB8A-263B43F0F974"),
-         {"bluetooth"},
-         IsBluetoothAdapter,
-         {OwnOrNearestBusName},
-         "Bluetooth adapter"},
-        {"Camera", G("CA3E7AB9-B4C3-4AE6-8251-579EF933890F"), {"video4linux"}, IsCamera, {OwnName}, "Camera"},
-        {"Image",
-         G("6BDD1FC6-810F-11D0-BEC7-08002BE2092F"),
-         {"usb"},
-         IsStillImage,
-         {OwnOrNearestBusName},
-         "Imaging device",
-         NoUsbDevice},
-        {"WPD",
-         G("EEC5AD98-8080-425F-922A-DABF3DE3F69A"),
-         {"usb"},
-         IsPortableDevice,
-         {UsbDeviceName},
-         "Portable device",
-         NoUsbInterface},
-        {"SmartCardReader",
-         G("50DD5230-BA8A-11D1-BF5D-0000F805F530"),
-         {"usb"},
-         IsSmartCardReader,
-         {OwnOrNearestBusName},
-         "Smart card reader",
-         NoUsbDevice},
-        {"Sensor", G("5175D334-C371-4806-B3BA-71FD53C9258D"), {"iio"}, IsSensor, {OwnName}, "Sensor"},
-        {"SecurityDevices",
-         G("D94EE5D8-D189-4994-83D2-F68D7D41B0E6"),
-         {"tpm"},
-         IsTpm,
-         {TpmName},
-         "Trusted Platform Module"},
-        {"MTD", G(Std("4D36E970")), {"mtd"}, IsMtd, {OwnName}, "Memory technology device"},
-        {"Infrared", G("6BDD1FC5-810F-11D0-BEC7-08002BE2092F"), {"rc"}, IsRemoteControl, {}, "Infrared device"},
-        {"1394",
-         G("6BDD1FC1-810F-11D0-BEC7-08002BE2092F"),
-         {"pci"},
-         IsFirewireController,
-         {PciModel},
-         "1394 OHCI Compliant Host Controller"},
-        {"PCMCIA",
-         G(Std("4D36E977")),
-         {"pci", "pcmcia_socket"},
-         IsPcmciaAdapter,
-         {PciModel, NonPciBusName},
-         "PCMCIA adapter"},
-        {"Unknown",
-         G(Std("4D36E97E")),
-         {"pci", "usb"},
-         IsWithoutDriver,
-         {PciModel, UsbDeviceName},
-         "Unknown device",
-         NoUsbDevice},
+    // Name, GUID and generic text; then where its devices are, which classes take a device both would,
+    // and how a member is named.
+    return {
+        Row("USB", "36FC9E60-C465-11CF-8056-444553540000", "USB Device").FindsItself(usb::ListDevices, usb::Describe),
+        Row("Net", Std("4D36E972"), "Network adapter").Scans({"net"}, IsNetAdapter).Names(NearestBusName),
+        Row("DiskDrive", Std("4D36E967"), "Disk drive")
+            .Scans({"block"}, IsDisk)
+            .Yields({"CDROM", "FloppyDisk"})
+            .Names(DiskName),
+        Row("Volume", "71A27CDD-812A-11D0-BEC7-08002BE2092F", "Generic volume").Scans({"block"}, IsVolume),
+        Row("CDROM", Std("4D36E965"), "CD-ROM Drive").Scans({"block"}, IsCdRom).Names(ParentVendorModel),
+        Row("FloppyDisk", Std("4D36E980"), "Floppy disk drive").Scans({"block"}, IsFloppy),
+        Row("TapeDrive", "6D807884-7D21-11CF-801C-08002BE10318", "Tape drive")
+            .Scans({"scsi_tape"})
+            .NumberedAs("st")
+            .Names(ParentVendorModel),
+        Row("MediumChanger", "CE5939AE-EBDE-11D0-B181-0000F8753EC4", "Medium changer")
+            .Scans({"scsi"}, IsMediumChanger)
+            .Names(OwnVendorModel),
+        Row("SCSIAdapter", Std("4D36E97B"), "SCSI controller")
+            .Scans({"pci"}, IsStorageController)
+            .Yields({"HDC"})
+            .Names(PciModel),
+        Row("HDC", Std("4D36E96A"), "Standard SATA AHCI Controller").Scans({"pci"}, IsDiskController).Names(PciModel),
+        Row("Display", Std("4D36E968"), "Display adapter").Scans({"pci"}, IsDisplayAdapter).Names(PciModel),
+        Row("Monitor", Std("4D36E96E"), "Generic PnP Monitor").Scans({"drm"}, IsConnectedMonitor).Names(EdidName),
+        Row("Keyboard", Std("4D36E96B"), "HID Keyboard Device").Scans({"input"}, IsKeyboard).Names(InputOrUsbName),
+        Row("Mouse", Std("4D36E96F"), "HID-compliant mouse").Scans({"input"}, IsMouse).Names(InputOrUsbName),
+        Row("HIDClass", "745A17A0-74D3-11D0-B6FE-00A0C90F57DA", "HID-compliant device")
+            .Scans({"hid"}, IsAny)
+            .Names(HidName),
+        Row("Ports", Std("4D36E978"), "Serial port").Scans({"tty", "parport"}, IsPort).Names(PortName),
+        Row("Modem", Std("4D36E96D"), "Modem")
+            .Scans({"wwan", "usb"}, IsModem)
+            .Only(NoUsbDevice)
+            .Names(OwnOrNearestBusName),
+        Row("Printer", Std("4D36E979"), "Printer")
+            .Scans({"usb"}, IsPrinter)
+            .Only(NoUsbDevice)
+            .Names(OwnOrNearestBusName),
+        Row("Processor", "50127DC3-0F36-415E-A6CC-4CB3BE910B65", "Processor")
+            .Scans({"cpu"})
+            .NumberedAs("cpu")
+            .Names(ProcessorName),
+        Row("System", Std("4D36E97D"), "System device")
+            .Scans({"pci", "acpi"}, IsSystemDevice)
+            .Yields({"PCMCIA"})
+            .Names(SystemDeviceName),
+        Row("Computer", Std("4D36E966"), "ACPI x64-based PC").FindsItself(ListMachine, DescribeMachine),
+        Row("Media", Std("4D36E96C"), "High Definition Audio Device")
+            .Scans({"sound"})
+            .NumberedAs("card")
+            .Names(NearestBusName),
+        Row("AudioEndpoint", "C166523C-FE0C-4A94-A586-F1A80CFBBF3E", "Audio endpoint")
+            .Scans({"sound"}, IsPcm)
+            .Names(EndpointName),
+        Row("Battery", "72631E54-78A4-11D0-BCF7-00AA00B7B32A", "Battery")
+            .Scans({"power_supply"}, IsBattery)
+            .Names(ModelName),
+        Row("Bluetooth", "E0CBF06C-CD8B-4647-BB8A-263B43F0F974", "Bluetooth adapter")
+            .Scans({"bluetooth"})
+            .NumberedAs("hci")
+            .Names(OwnOrNearestBusName),
+        Row("Camera", "CA3E7AB9-B4C3-4AE6-8251-579EF933890F", "Camera").Scans({"video4linux"}, IsCamera).Names(OwnName),
+        Row("Image", "6BDD1FC6-810F-11D0-BEC7-08002BE2092F", "Imaging device")
+            .Scans({"usb"}, IsStillImage)
+            .Only(NoUsbDevice)
+            .Names(OwnOrNearestBusName),
+        Row("WPD", "EEC5AD98-8080-425F-922A-DABF3DE3F69A", "Portable device")
+            .Scans({"usb"}, IsPortableDevice)
+            .Only(NoUsbInterface)
+            .Names(UsbDeviceName),
+        Row("SmartCardReader", "50DD5230-BA8A-11D1-BF5D-0000F805F530", "Smart card reader")
+            .Scans({"usb"}, IsSmartCardReader)
+            .Only(NoUsbDevice)
+            .Names(OwnOrNearestBusName),
+        Row("Sensor", "5175D334-C371-4806-B3BA-71FD53C9258D", "Sensor")
+            .Scans({"iio"})
+            .NumberedAs("iio:device")
+            .Names(OwnName),
+        Row("SecurityDevices", "D94EE5D8-D189-4994-83D2-F68D7D41B0E6", "Trusted Platform Module")
+            .Scans({"tpm"})
+            .NumberedAs("tpm")
+            .Names(TpmName),
+        Row("MTD", Std("4D36E970"), "Memory technology device").Scans({"mtd"}).NumberedAs("mtd").Names(OwnName),
+        Row("Infrared", "6BDD1FC5-810F-11D0-BEC7-08002BE2092F", "Infrared device").Scans({"rc"}).NumberedAs("rc"),
+        Row("1394", "6BDD1FC1-810F-11D0-BEC7-08002BE2092F", "1394 OHCI Compliant Host Controller")
+            .Scans({"pci"}, IsFirewireController)
+            .Names(PciModel),
+        Row("PCMCIA", Std("4D36E977"), "PCMCIA adapter")
+            .Scans({"pci", "pcmcia_socket"}, IsPcmciaAdapter)
+            .Names(PcmciaName),
+        Row("Unknown", Std("4D36E97E"), "Unknown device")
+            .Scans({"pci", "usb"}, IsWithoutDriver)
+            .Only(NoUsbDevice)
+            .Names(PciOrUsbName),
 
         Empty("USBDevice", "88BAE032-5A81-49F0-BC3D-A4FF138216D6"),
         Empty("Multifunction", Std("4D36E971")),
@@ -230,7 +683,14 @@ std::vector<SetupClass> MakeTable()
         Empty("SideShow", "997B5D8D-C442-4F2E-BAF3-9C8E671E9E21"),
         Empty("AudioProcessingObject", "5989FCE8-9CD0-467D-8A6A-5419E31529D4"),
     };
-    return Table;
+}
+
+bool Lists(const SetupClass& Class, std::string_view Subsystem)
+{
+    for (const char* Name : Class.Subsystems)
+        if (Subsystem == Name)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -247,6 +707,22 @@ const SetupClass* FindSetupClass(const GUID& Guid)
         if (SameGuid(Class.Guid, Guid))
             return &Class;
     return nullptr;
+}
+
+bool IsMember(const SetupClass& Class, SysDevice& Device, RunState& Run)
+{
+    if (Class.Numbered == nullptr && Class.IsMember == nullptr)
+        return false;
+    if (Class.Numbered != nullptr && !IsNumbered(Device.Name(), Class.Numbered))
+        return false;
+    if (Class.IsMember != nullptr && !Class.IsMember(Device, Run))
+        return false;
+    for (const char* Name : Class.YieldsTo) {
+        const SetupClass* Other = ClassNamed(Name);
+        if (Other != nullptr && Lists(*Other, Device.Subsystem()) && IsMember(*Other, Device, Run))
+            return false;
+    }
+    return true;
 }
 
 bool SameGuid(const GUID& A, const GUID& B)

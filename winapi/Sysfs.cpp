@@ -102,7 +102,10 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
             const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
             if (Keep != nullptr && !Keep(Devtype))
                 continue;
-            Devices.push_back({Resolve(Dir, DirFd, Entry->d_name), Subsystem, Devtype});
+            std::string Syspath = Resolve(Dir, DirFd, Entry->d_name);
+            if (Devtype == nullptr && std::strcmp(Subsystem, "block") == 0)
+                Devtype = BlockDevtype(Syspath);
+            Devices.push_back({std::move(Syspath), Subsystem, Devtype});
         }
         ::closedir(Listing);
     }
@@ -155,6 +158,24 @@ const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Na
     if (!BusListing || std::strcmp(Subsystem, "usb") != 0)
         return nullptr;
     return std::strchr(Name, ':') != nullptr ? "usb_interface" : "usb_device";
+}
+
+const char* BlockDevtype(std::string_view Syspath)
+{
+    const std::size_t Last = Syspath.rfind('/');
+    if (Last == std::string_view::npos || Last == 0)
+        return nullptr;
+    const std::size_t Before = Syspath.rfind('/', Last - 1);
+    if (Before == std::string_view::npos)
+        return nullptr;
+    if (Syspath.substr(Before + 1, Last - Before - 1) == "block")
+        return "disk";
+    if (Before == 0)
+        return nullptr;
+    const std::size_t Third = Syspath.rfind('/', Before - 1);
+    if (Third != std::string_view::npos && Syspath.substr(Third + 1, Before - Third - 1) == "block")
+        return "partition";
+    return nullptr;
 }
 
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices, ListingFilter Keep)

@@ -45,6 +45,10 @@ struct ListedDevice {
 // are devices ("usb1", "1-4.2"). nullptr for any other listing, whose names say nothing of the type.
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name);
 
+// The device type a block device's path shows: a whole disk stands in a "block" directory
+// (.../block/sda), a partition in its disk's (.../block/sda/sda1). nullptr for any other path.
+const char* BlockDevtype(std::string_view Syspath);
+
 // Which listed entries are worth a look, from the device type their name tells (nullptr where it tells
 // none); an entry it refuses is skipped before its link is even read.
 using ListingFilter = bool (*)(const char* Devtype);

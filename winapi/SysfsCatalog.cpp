@@ -42,7 +42,7 @@ public:
                 Device.KnowDevtype(Candidate.Devtype);
             // The listing has just seen the device; one that leaves before it is described gives the
             // description's error then.
-            if (Class->IsMember(Device, FRun))
+            if (IsMember(*Class, Device, FRun))
                 Devices.push_back(std::move(Candidate.Syspath));
         }
         return ERROR_SUCCESS;
@@ -63,11 +63,8 @@ public:
         } else {
             // Read now, the device's subsystem and uevent too.
             SysDevice Device(Key);
-            for (rules::NameSource Source : Class->Sources) {
-                Text = Source(Device, FRun);
-                if (!Text.empty())
-                    break;
-            }
+            if (Class->Named != nullptr)
+                Text = Class->Named(Device, FRun);
             // A file of the device read just now shows it is still there; a name from the hwdb, from its
             // subsystem link or no name at all does not, so then its directory is asked.
             if (!Device.WasRead() && !Device.Present()) {
