@@ -136,6 +136,38 @@ void SetupApi(benchmark::State& State)
     Devices(State, Bed->Shape().Members());
 }
 
+// The listing of another class through the setup API, on a plain tree's devices of that class.
+struct OtherClassStep {
+    const char* Step;  // the benchmark's name
+    const char* Class; // the class listed
+    std::size_t (*Scanned)(const OtherClasses&);
+    std::size_t (*Listed)(const OtherClasses&);
+};
+
+const OtherClassStep OtherClassSteps[] = {
+    {"net", "Net", [](const OtherClasses& O) { return O.NetInterfaces; },
+     [](const OtherClasses&) -> std::size_t { return 0; }},
+    {"diskdrive", "DiskDrive", [](const OtherClasses& O) { return O.Disks + O.Partitions; },
+     [](const OtherClasses& O) { return O.Disks; }},
+    {"volume", "Volume", [](const OtherClasses& O) { return O.Disks + O.Partitions; },
+     [](const OtherClasses& O) { return O.Partitions; }},
+};
+
+void OtherClass(benchmark::State& State, const OtherClassStep* Step)
+{
+    const BenchTree* Bed = Testbed(State);
+    if (Bed == nullptr)
+        return;
+    TClassListing Listing;
+    for (auto _ : State) {
+        Listing = ListClass(Step->Class);
+        benchmark::DoNotOptimize(Listing.Lines.data());
+    }
+    if (!Listing.Ok() || Listing.Lines.size() != Step->Listed(Bed->Others()))
+        State.SkipWithError(("the setup API listed " + std::to_string(Listing.Lines.size()) + " devices").c_str());
+    Devices(State, Step->Scanned(Bed->Others()));
+}
+
 // Until the list is laid out and painted: what the user waits for. A view lays its rows out on a timer
 // of its own, so one pass of the event loop may paint nothing yet; a few more are allowed for.
 void Painted(const TPaintCounter* List)
@@ -313,6 +345,22 @@ bool CountInstructions(const std::vector<long>& Sizes)
                 Ok = false;
             }
         }
+        if (PlainSysfs)
+            for (const OtherClassStep& Step : OtherClassSteps) {
+                const std::size_t Scanned = Step.Scanned(Current->Others());
+                const std::string Label =
+                    std::string(Step.Step) + " " + std::to_string(N) + " " + std::to_string(Scanned);
+                TClassListing Listing = ListClass(Step.Class);
+                CALLGRIND_START_INSTRUMENTATION;
+                CALLGRIND_ZERO_STATS;
+                Listing = ListClass(Step.Class);
+                CALLGRIND_DUMP_STATS_AT(Label.c_str());
+                CALLGRIND_STOP_INSTRUMENTATION;
+                if (!Listing.Ok() || Listing.Lines.size() != Step.Listed(Current->Others())) {
+                    std::fprintf(stderr, "%s: the step listed %zu devices\n", Label.c_str(), Listing.Lines.size());
+                    Ok = false;
+                }
+            }
     }
     return Ok;
 }
@@ -421,6 +469,13 @@ int main(int argc, char** argv)
                     continue;
                 benchmark::RegisterBenchmark(Name, Function)->Arg(N)->Unit(benchmark::kMillisecond)->UseRealTime();
             }
+            // The other classes' devices are in plain trees only (the umockdev testbeds hold USB alone).
+            if (PlainSysfs)
+                for (const OtherClassStep& Step : OtherClassSteps)
+                    benchmark::RegisterBenchmark(Step.Step, OtherClass, &Step)
+                        ->Arg(N)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
         }
         benchmark::RunSpecifiedBenchmarks(&Reporter);
         Failed = Reporter.Failed();

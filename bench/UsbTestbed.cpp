@@ -187,6 +187,70 @@ std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
     return Out;
 }
 
+std::string OtherClassRecords(std::size_t Devices, OtherClasses& Shape)
+{
+    Shape = OtherClasses{};
+    std::string Out;
+    // Virtual network interfaces (veth pairs, bridges, tunnels): scanned, none an adapter.
+    for (std::size_t I = 0; I < Devices / 2; ++I) {
+        const std::string Name = "veth" + std::to_string(I);
+        Line(Out, "P", "/devices/virtual/net/" + Name);
+        Line(Out, "E", "SUBSYSTEM=net");
+        Line(Out, "E", "INTERFACE=" + Name);
+        Line(Out, "E", "IFINDEX=" + std::to_string(I + 2));
+        Attribute(Out, "type", "1");
+        Out += '\n';
+        ++Shape.NetInterfaces;
+    }
+    // SATA disks with two partitions each, a SCSI device above every disk as libata makes them.
+    Line(Out, "P", "/devices/pci0000:00/0000:00:17.0");
+    Line(Out, "E", "SUBSYSTEM=pci");
+    Line(Out, "E", "DRIVER=ahci");
+    Attribute(Out, "class", "0x010601");
+    Out += '\n';
+    for (std::size_t I = 0; I < Devices / 5; ++I) {
+        std::string Disk = "sd";
+        for (std::size_t N = I + 1; N > 0; N = (N - 1) / 26)
+            Disk.insert(2, 1, static_cast<char>('a' + (N - 1) % 26));
+        const std::string Id = std::to_string(I);
+        const std::string Scsi = "/devices/pci0000:00/0000:00:17.0/ata" + std::to_string(I + 1) + "/host" + Id +
+                                 "/target" + Id + ":0:0/" + Id + ":0:0:0";
+        Line(Out, "P", Scsi);
+        Line(Out, "E", "SUBSYSTEM=scsi");
+        Line(Out, "E", "DEVTYPE=scsi_device");
+        Attribute(Out, "vendor", "ATA     ");
+        Attribute(Out, "model", "WDC WD10EZEX-08W");
+        Attribute(Out, "type", "0");
+        Out += '\n';
+        const std::string DiskPath = Scsi + "/block/" + Disk;
+        const std::string Major = "8"; // sd's: the minors of the later disks go past 255, as the kernel's do
+        const std::string Minor = std::to_string(I * 16);
+        Line(Out, "P", DiskPath);
+        Line(Out, "E", "SUBSYSTEM=block");
+        Line(Out, "E", "DEVTYPE=disk");
+        Line(Out, "E", "DEVNAME=" + Disk);
+        Attribute(Out, "dev", Major + ":" + Minor);
+        Attribute(Out, "size", "1953525168");
+        Attribute(Out, "removable", "0");
+        Out += '\n';
+        ++Shape.Disks;
+        for (int Part = 1; Part <= 2; ++Part) {
+            const std::string Name = Disk + std::to_string(Part);
+            Line(Out, "P", DiskPath + "/" + Name);
+            Line(Out, "E", "SUBSYSTEM=block");
+            Line(Out, "E", "DEVTYPE=partition");
+            Line(Out, "E", "DEVNAME=" + Name);
+            Line(Out, "E", "PARTN=" + std::to_string(Part));
+            Attribute(Out, "dev", Major + ":" + std::to_string(I * 16 + static_cast<std::size_t>(Part)));
+            Attribute(Out, "size", "976762584");
+            Attribute(Out, "partition", std::to_string(Part));
+            Out += '\n';
+            ++Shape.Partitions;
+        }
+    }
+    return Out;
+}
+
 BenchTree::BenchTree(std::size_t Devices) : FPurpose("classdevs bench " + std::to_string(Devices)) {}
 
 std::string BenchTree::Records(std::size_t Devices)
@@ -332,7 +396,7 @@ PlainUsbTree::PlainUsbTree(std::size_t Devices, const std::string& Dir)
     : BenchTree(Devices), FRoot(Dir + "/plain-" + std::to_string(Devices))
 {
     std::filesystem::remove_all(FRoot);
-    const std::string All = Records(Devices);
+    const std::string All = Records(Devices) + OtherClassRecords(Devices, FOthers);
     std::size_t Start = 0;
     while (Start < All.size()) {
         std::size_t End = All.find("\n\n", Start);

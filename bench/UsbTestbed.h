@@ -19,6 +19,16 @@ struct UsbTree {
 // knows and with IDs it does not. Deterministic: the same Devices give the same text.
 std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape);
 
+// Beside a plain tree of Devices usb_devices, the devices other classes scan, for the listings of Net,
+// DiskDrive and Volume: Devices / 2 virtual network interfaces, and Devices / 5 SATA disks with two
+// partitions each.
+struct OtherClasses {
+    std::size_t NetInterfaces = 0; // all virtual: Net lists none of them
+    std::size_t Disks = 0;
+    std::size_t Partitions = 0;
+};
+std::string OtherClassRecords(std::size_t Devices, OtherClasses& Shape);
+
 // One generated tree of Devices usb_devices, and a marker device that names it, in place as /sys for
 // the process while it lives.
 class BenchTree {
@@ -29,12 +39,15 @@ public:
     BenchTree& operator=(const BenchTree&) = delete;
 
     const UsbTree& Shape() const { return FShape; }
+    // The other classes' devices: none but in a plain tree.
+    const OtherClasses& Others() const { return FOthers; }
     // Whether /sys is this tree's: its marker device, naming its size, reads back through /sys.
     bool Redirected() const;
 
 protected:
     // The marker and the tree, in umockdev's record format; fills in the shape.
     std::string Records(std::size_t Devices);
+    OtherClasses FOthers;
 
 private:
     UsbTree FShape;

@@ -147,22 +147,30 @@ bool SysDevice::ReadDecimal(const char* Attribute, unsigned long long& Value)
 
 std::optional<SysDevice> SysDevice::Parent() const
 {
-    std::string Up = FPath;
-    for (;;) {
-        const std::size_t Slash = Up.rfind('/');
-        if (Slash == std::string::npos)
+    // Each directory above is asked for its uevent file in a buffer of its own path; only the one that
+    // has it becomes a string.
+    char Path[PATH_MAX];
+    if (!IsUnder(FPath, DevicesRoot) || FPath.size() + sizeof "/uevent" > sizeof Path)
+        return std::nullopt;
+    std::memcpy(Path, FPath.data(), FPath.size());
+    for (std::size_t Length = FPath.size();;) {
+        while (Length > 0 && Path[Length - 1] != '/')
+            --Length;
+        if (Length == 0)
             return std::nullopt;
-        Up.resize(Slash);
-        if (!IsUnder(Up, DevicesRoot))
+        --Length; // the slash
+        if (Length <= DevicesRoot.size())
             return std::nullopt;
-        if (::access((Up + "/uevent").c_str(), F_OK) == 0)
-            return SysDevice(Up);
+        std::memcpy(Path + Length, "/uevent", sizeof "/uevent");
+        if (::access(Path, F_OK) == 0)
+            return SysDevice(std::string(Path, Length));
     }
 }
 
 bool SysDevice::IsVirtual() const
 {
-    return FPath.find("/devices/virtual/") != std::string::npos;
+    static const std::string_view Virtual = "/sys/devices/virtual/";
+    return FPath.size() > Virtual.size() && std::string_view(FPath).substr(0, Virtual.size()) == Virtual;
 }
 
 bool SysDevice::HasDriver()

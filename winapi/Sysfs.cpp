@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -190,11 +191,33 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
     ::closedir(Root);
     for (const char* Subsystem : Subsystems)
         ListSubsystem(Subsystem, Keep, Devices);
-    // The listing wants plain path order; a device may stand under its bus and its class.
-    auto ByPath = [](const ListedDevice& A, const ListedDevice& B) { return A.Syspath < B.Syspath; };
-    auto SamePath = [](const ListedDevice& A, const ListedDevice& B) { return A.Syspath == B.Syspath; };
-    std::sort(Devices.begin(), Devices.end(), ByPath);
-    Devices.erase(std::unique(Devices.begin(), Devices.end(), SamePath), Devices.end());
+    // The listing wants plain path order; a device may stand under its bus and its class. Sorted as
+    // indexes, so that the sort moves numbers rather than paths, then put in that order once.
+    std::vector<std::uint32_t> Order(Devices.size());
+    for (std::size_t I = 0; I < Order.size(); ++I)
+        Order[I] = static_cast<std::uint32_t>(I);
+    // The paths share a long beginning ("/sys/devices/pci0000:00/..."): compared from where they differ.
+    std::size_t Common = Devices.empty() ? 0 : Devices.front().Syspath.size();
+    for (const ListedDevice& Device : Devices) {
+        const std::string& First = Devices.front().Syspath;
+        Common = std::min(Common, Device.Syspath.size());
+        if (std::memcmp(First.data(), Device.Syspath.data(), Common) == 0)
+            continue;
+        Common = static_cast<std::size_t>(
+            std::mismatch(First.begin(), First.begin() + static_cast<std::ptrdiff_t>(Common), Device.Syspath.begin())
+                .first -
+            First.begin());
+    }
+    std::sort(Order.begin(), Order.end(), [&Devices, Common](std::uint32_t A, std::uint32_t B) {
+        return std::string_view(Devices[A].Syspath).substr(Common) <
+               std::string_view(Devices[B].Syspath).substr(Common);
+    });
+    std::vector<ListedDevice> Sorted;
+    Sorted.reserve(Devices.size());
+    for (const std::uint32_t I : Order)
+        if (Sorted.empty() || Sorted.back().Syspath != Devices[I].Syspath)
+            Sorted.push_back(std::move(Devices[I]));
+    Devices = std::move(Sorted);
     return true;
 }
 
