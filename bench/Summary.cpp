@@ -19,6 +19,9 @@ const Row Rows[] = {
     {"click", "lean_floor", "Button1->Click() on Form1 until ListBox1 holds every line, painted"},
     {"qlistview", nullptr, "bare QListView over a QStringListModel: the lines set, painted"},
     {"items_add", "qlistview", "ListBox1->Items: Clear, Add per line, painted"},
+    {"net", nullptr, "setup API listing of Net over the plain tree's virtual interfaces (none listed)"},
+    {"diskdrive", nullptr, "setup API listing of DiskDrive over its disks and their partitions"},
+    {"volume", nullptr, "setup API listing of Volume over the same block devices"},
 };
 
 double Milliseconds(const benchmark::BenchmarkReporter::Run& R, double Time)

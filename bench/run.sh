@@ -31,7 +31,7 @@ instructions() {
     { cat "$dumps/log" >&2; echo "run.sh: the instruction count failed" >&2; exit 1; }
   # Each dump names its step and size ("desc: Trigger: Client Request: click 1000") and its count.
   awk '
-    /^desc: Trigger: Client Request: / { step = $5; size = $6 }
+    /^desc: Trigger: Client Request: / { step = $5; size = $6; entries[step, size] = $7 }
     /^summary: / && step != "" {
       count[step, size] = $2
       if (!(size in seen)) { seen[size] = 1; sizes[++m] = size + 0 }
@@ -57,6 +57,24 @@ instructions() {
           if (steps[i] == "click" && count["qlistview", size] > 0)
             ratio = ratio sprintf(", %.2fx lean_floor + qlistview", c / both)
           printf "| %s | %d | %.2f M | %.0f | %s |\n", steps[i], size, c / 1e6, c / size, ratio
+        }
+      # The other classes (plain trees only), per entry of theirs scanned, against the setup API per
+      # member of the USB class.
+      k = split("net diskdrive volume", others, " ")
+      header = 0
+      for (i = 1; i <= k; i++)
+        for (j = 1; j <= m; j++) {
+          size = sizes[j]
+          if (!((others[i], size) in count) || entries[others[i], size] == 0) continue
+          if (!header) {
+            printf "\n| step | usb_devices | entries scanned | instructions | per entry | ratio |\n|---|---:|---:|---:|---:|---:|\n"
+            header = 1
+          }
+          per = count[others[i], size] / entries[others[i], size]
+          ratio = ""
+          if (("setupapi", size) in count)
+            ratio = sprintf("%.2fx setupapi per member", per / (count["setupapi", size] / (size + int((size + 4999) / 5000))))
+          printf "| %s | %d | %d | %.2f M | %.0f | %s |\n", others[i], size, entries[others[i], size], count[others[i], size] / 1e6, per, ratio
         }
       if (("lean_floor", 1000) in count && ("lean_floor", 10000) in count) {
         printf "\n| step | growth 1,000 -> 10,000 devices |\n|---|---:|\n"

@@ -106,18 +106,14 @@ std::string_view SysDevice::Dev()
 
 std::string SysDevice::Read(const char* Attribute)
 {
-    std::string Content;
-    char Path[PATH_MAX];
-    if (!At(Attribute, Path))
-        return Content;
-    // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
-    const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (Fd < 0)
-        return Content;
-    if (sysfs::ReadAttribute(Fd, Content))
-        ++FReads;
-    ::close(Fd);
-    return Content;
+    if (!InSysfs())
+        return {};
+    char Page[sysfs::AttributeLimit];
+    const ssize_t Got = sysfs::ReadAttribute(FPath, Attribute, Page, sizeof Page);
+    if (Got < 0)
+        return {};
+    ++FReads;
+    return std::string(Page, static_cast<std::size_t>(Got));
 }
 
 std::string SysDevice::ReadText(const char* Attribute)

@@ -49,19 +49,25 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit)
     return Ok;
 }
 
-bool ReadAttribute(int Fd, std::string& Content)
+ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size)
 {
-    char Page[AttributeLimit];
+    char Path[PATH_MAX];
+    const std::size_t NameLength = std::strlen(Name);
+    if (Dir.size() + 1 + NameLength >= sizeof Path)
+        return -1;
+    std::memcpy(Path, Dir.data(), Dir.size());
+    Path[Dir.size()] = '/';
+    std::memcpy(Path + Dir.size() + 1, Name, NameLength + 1);
+    // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
+    const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (Fd < 0)
+        return -1;
     ssize_t Got;
     do
-        Got = ::read(Fd, Page, sizeof Page);
-    while (Got < 0 && errno == EINTR);
-    if (Got < 0) {
-        Content.clear();
-        return false; // e.g. EIO from an attribute the driver cannot answer right now
-    }
-    Content.assign(Page, static_cast<std::size_t>(Got));
-    return true;
+        Got = ::read(Fd, Buffer, Size);
+    while (Got < 0 && errno == EINTR); // a failed read: e.g. EIO from an attribute the driver cannot answer now
+    ::close(Fd);
+    return Got;
 }
 
 std::string ReadText(const std::string& Dir, const char* Name)
@@ -73,17 +79,6 @@ std::string ReadText(const std::string& Dir, const char* Name)
 }
 
 namespace {
-
-// The entry Name of the listing Dir (open as DirFd): where its link leads, or the entry itself when it
-// is no link (old kernels kept some class devices as directories right in the class).
-std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
-{
-    char Target[PATH_MAX];
-    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
-    if (Length <= 0)
-        return Dir + "/" + Name;
-    return LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
-}
 
 // The devices sysfs lists for one subsystem: /sys/bus/<name>/devices for a bus, /sys/class/<name> for
 // a class, each entry a link to the device's own directory.
@@ -103,7 +98,11 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
             const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
             if (Keep != nullptr && !Keep(Devtype))
                 continue;
-            std::string Syspath = Resolve(Dir, DirFd, Entry->d_name);
+            // An entry that is no link is the device itself (old kernels kept some class devices as
+            // directories right in the class).
+            std::string Syspath = ResolveLink(Dir, DirFd, Entry->d_name);
+            if (Syspath.empty())
+                Syspath = Dir + "/" + Entry->d_name;
             if (Devtype == nullptr && std::strcmp(Subsystem, "block") == 0)
                 Devtype = BlockDevtype(Syspath);
             Devices.push_back({std::move(Syspath), Subsystem, Devtype});
@@ -113,6 +112,15 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
 }
 
 } // namespace
+
+std::string ResolveLink(const std::string& Dir, int DirFd, const char* Name)
+{
+    char Target[PATH_MAX];
+    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
+    if (Length <= 0)
+        return {};
+    return LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
+}
 
 std::string LinkTarget(const std::string& Dir, std::string_view To)
 {
@@ -163,6 +171,10 @@ const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Na
 
 const char* BlockDevtype(std::string_view Syspath)
 {
+    // Only a device's own place: an entry of a listing that is no link (/sys/class/block/sda1) says nothing.
+    static const std::string_view Devices = "/sys/devices/";
+    if (Syspath.substr(0, Devices.size()) != Devices)
+        return nullptr;
     const std::size_t Last = Syspath.rfind('/');
     if (Last == std::string_view::npos || Last == 0)
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace winapi::sysfs {
@@ -19,14 +20,19 @@ bool ReadFile(const std::string& Path, std::string& Content, std::size_t Limit);
 // The same for a file already open; the descriptor stays open.
 bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit);
 
-// A sysfs attribute already open, its first AttributeLimit bytes. The kernel hands an attribute out
-// whole in the first read of a page (a text attribute is formatted into one page, a binary one gives
-// what it has up to the count asked), so this is one read where ReadOpenFile needs a second to see the
-// end. False when the read fails.
-bool ReadAttribute(int Fd, std::string& Content);
+// The attribute Name of the device directory Dir, into Buffer: one open, one read of at most Size bytes
+// (Size up to AttributeLimit). The kernel hands an attribute out whole in the first read of a page (a
+// text attribute is formatted into one page, a binary one gives what it has up to the count asked), so
+// one read is all; ReadOpenFile needs a second to see the end. The bytes read, or -1 when it cannot be
+// read.
+ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size);
 
 // Dir/Name as text: cut at the first NUL, leading and trailing white space removed. Empty when missing.
 std::string ReadText(const std::string& Dir, const char* Name);
+
+// Where the entry Name of the listing Dir (open as DirFd) leads, as LinkTarget makes it; empty when the
+// entry is no link.
+std::string ResolveLink(const std::string& Dir, int DirFd, const char* Name);
 
 // Where a link in the directory Dir leads, given its target: made absolute and normal
 // ("../../../devices/pci0000:00/usb1" in /sys/bus/usb/devices is "/sys/devices/pci0000:00/usb1").
@@ -46,7 +52,8 @@ struct ListedDevice {
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name);
 
 // The device type a block device's path shows: a whole disk stands in a "block" directory
-// (.../block/sda), a partition in its disk's (.../block/sda/sda1). nullptr for any other path.
+// (.../block/sda), a partition in its disk's (.../block/sda/sda1). nullptr for any other path, and for
+// any path outside /sys/devices.
 const char* BlockDevtype(std::string_view Syspath);
 
 // Which listed entries are worth a look, from the device type their name tells (nullptr where it tells

@@ -25,29 +25,6 @@ using parse::IsNumbered;
 
 constexpr unsigned long HubClass = 0x09;
 
-// The file Name in the directory Dir, into Buffer: one open, one read of at most Size bytes (an attribute
-// is handed out whole in its first read). The bytes read, or -1 when it cannot be read.
-ssize_t ReadInto(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size)
-{
-    char Path[PATH_MAX];
-    const std::size_t NameLength = std::strlen(Name);
-    if (Dir.size() + 1 + NameLength >= sizeof Path)
-        return -1;
-    std::memcpy(Path, Dir.data(), Dir.size());
-    Path[Dir.size()] = '/';
-    std::memcpy(Path + Dir.size() + 1, Name, NameLength + 1);
-    // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
-    const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (Fd < 0)
-        return -1;
-    ssize_t Got;
-    do
-        Got = ::read(Fd, Buffer, Size);
-    while (Got < 0 && errno == EINTR);
-    ::close(Fd);
-    return Got;
-}
-
 std::string_view LastComponent(std::string_view Path)
 {
     const std::size_t Slash = Path.rfind('/');
@@ -96,16 +73,6 @@ BusDevice MakeBusDevice(unsigned Bus, std::string_view Name, std::string& Names)
     return Device;
 }
 
-// Where the entry Name of the listing Dir (open as DirFd) leads; empty when it is no link.
-std::string Resolve(const std::string& Dir, int DirFd, const char* Name)
-{
-    char Target[PATH_MAX];
-    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
-    if (Length <= 0)
-        return {};
-    return sysfs::LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
-}
-
 // The PCI devices of class 0C03 (USB host controllers).
 void ListControllers(std::vector<Anchor>& Anchors)
 {
@@ -129,7 +96,7 @@ void ListControllers(std::vector<Anchor>& Anchors)
         if (Got <= 0 || !parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Class) ||
             (Class >> 8) != 0x0C03)
             continue;
-        std::string Target = Resolve(Dir, DirFd, Entry->d_name);
+        std::string Target = sysfs::ResolveLink(Dir, DirFd, Entry->d_name);
         if (!Target.empty())
             Anchors.push_back({std::move(Target), -1});
     }
@@ -189,7 +156,7 @@ bool ListDevices(std::vector<std::string>& Paths)
             // A root hub, or an entry named otherwise, placed by where its link leads.
             unsigned long long Number = 0;
             const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
-            std::string Target = Resolve(Dir, DirFd, Entry->d_name);
+            std::string Target = sysfs::ResolveLink(Dir, DirFd, Entry->d_name);
             if (Target.empty())
                 continue;
             Anchors.push_back({std::move(Target), Hub ? static_cast<long>(Number) : -1});
@@ -201,7 +168,7 @@ bool ListDevices(std::vector<std::string>& Paths)
         const auto Orphan = [&](const BusDevice& Device) {
             if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Device.Bus)))
                 return false;
-            std::string Target = Resolve(Dir, DirFd, Names.substr(Device.Offset, Device.Length).c_str());
+            std::string Target = sysfs::ResolveLink(Dir, DirFd, Names.substr(Device.Offset, Device.Length).c_str());
             if (!Target.empty())
                 Anchors.push_back({std::move(Target), -1});
             return true;
@@ -243,13 +210,13 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     if (Class != nullptr)
         *Class = 0;
     char Text[sysfs::AttributeLimit];
-    const ssize_t ProductLength = ReadInto(Dir, "product", Text, sizeof Text);
+    const ssize_t ProductLength = sysfs::ReadAttribute(Dir, "product", Text, sizeof Text);
     const std::string_view Product =
         parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
 
     // The IDs and the class from the uevent, in one pass over it.
     char Uevent[sysfs::AttributeLimit];
-    const ssize_t UeventLength = ReadInto(Dir, "uevent", Uevent, sizeof Uevent);
+    const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Uevent, sizeof Uevent);
     if (UeventLength < 0 && ProductLength < 0)
         return false;
     unsigned long Vendor = 0;
@@ -265,15 +232,15 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     if (!HaveIds) {
         // A uevent without them: the attributes still answer.
         char Hex[64];
-        ssize_t Got = ReadInto(Dir, "idVendor", Hex, sizeof Hex);
+        ssize_t Got = sysfs::ReadAttribute(Dir, "idVendor", Hex, sizeof Hex);
         HaveIds =
             Got > 0 && parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), Vendor) && Vendor <= 0xFFFF;
-        Got = HaveIds ? ReadInto(Dir, "idProduct", Hex, sizeof Hex) : -1;
+        Got = HaveIds ? sysfs::ReadAttribute(Dir, "idProduct", Hex, sizeof Hex) : -1;
         HaveIds = Got > 0 && parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), Id) && Id <= 0xFFFF;
     }
     if (Class != nullptr && !HaveClass) {
         char Hex[64];
-        const ssize_t Got = ReadInto(Dir, "bDeviceClass", Hex, sizeof Hex);
+        const ssize_t Got = sysfs::ReadAttribute(Dir, "bDeviceClass", Hex, sizeof Hex);
         if (Got <= 0 || !parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), *Class))
             *Class = 0;
     }
@@ -300,7 +267,7 @@ DWORD DescribeDevice(const std::string& Path, rules::RunState& Run, std::string&
     if (!Text.empty())
         return ERROR_SUCCESS;
     char Count[64];
-    const ssize_t Got = Class == HubClass ? -1 : ReadInto(Path, "bNumInterfaces", Count, sizeof Count);
+    const ssize_t Got = Class == HubClass ? -1 : sysfs::ReadAttribute(Path, "bNumInterfaces", Count, sizeof Count);
     unsigned long long Interfaces = 0;
     const bool Composite =
         Got > 0 && parse::Decimal(std::string_view(Count, static_cast<std::size_t>(Got)), Interfaces) && Interfaces > 1;

@@ -166,6 +166,15 @@ TEST(Uevent, FirstLineOfTheNameQuotesRemovedJunkLeftOut)
     for (const auto& Case : Cases)
         EXPECT_EQ(winapi::parse::UeventField(Text, Case.Key), Case.Value) << Case.Key;
     EXPECT_EQ(winapi::parse::UeventField(std::string("\0\0\n\xff=\x01", 6), "\xff"), "\x01");
+
+    // Eight at once, in one pass: each finds what it finds alone, whatever the others match.
+    std::string_view Keys[8];
+    std::string_view Values[8];
+    for (std::size_t I = 0; I < 8; ++I)
+        Keys[I] = Cases[I].Key;
+    winapi::parse::UeventFields(Text, Keys, Values, 8);
+    for (std::size_t I = 0; I < 8; ++I)
+        EXPECT_EQ(Values[I], Cases[I].Value) << "with the others: " << Cases[I].Key;
 }
 
 TEST(KernelNames, TheMakerIsNamedOnce)
@@ -391,6 +400,33 @@ TEST(UsbUevent, IdsAndClassAsTheKernelPrintsThem)
 
 // The links sysfs writes take a short way; every other target must land where a general normalisation
 // puts it.
+// A block device's type from where sysfs keeps it: a disk in a "block" directory, a partition in its
+// disk's; anything else (an NVMe namespace right under its controller) is left to its uevent.
+TEST(BlockDevtype, FromThePath)
+{
+    const struct {
+        const char* Path;
+        const char* Expected;
+    } Cases[] = {
+        {"/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "disk"},
+        {"/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda1", "partition"},
+        {"/sys/devices/virtual/block/dm-0", "disk"},
+        {"/sys/devices/virtual/block/loop0/loop0p1", "partition"},
+        {"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", nullptr},
+        {"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p1", nullptr},
+        {"/sys/class/block/sda1", nullptr}, // a listing's own entry, not the device's place
+        {"/block/sda", nullptr},
+        {"sda", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& Case : Cases) {
+        const char* Got = winapi::sysfs::BlockDevtype(Case.Path);
+        EXPECT_EQ(Got == nullptr ? std::string("(none)") : std::string(Got),
+                  Case.Expected == nullptr ? std::string("(none)") : std::string(Case.Expected))
+            << Case.Path;
+    }
+}
+
 TEST(LinkTarget, LandsWhereTheNormalPathIs)
 {
     const struct {
