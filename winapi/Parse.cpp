@@ -137,32 +137,31 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
 
 void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count)
 {
-    std::size_t Left = 0;
+    const char* const Begin = Text.data();
+    const char* const End = Begin + Text.size();
     for (std::size_t K = 0; K < Count; ++K) {
         Values[K] = {};
-        Left += Keys[K].empty() ? 0 : 1;
-    }
-    bool Found[8] = {};
-    for (std::size_t Pos = 0; Pos < Text.size() && Left > 0;) {
-        const void* Newline = std::memchr(Text.data() + Pos, '\n', Text.size() - Pos);
-        const std::size_t End = Newline != nullptr
-                                    ? static_cast<std::size_t>(static_cast<const char*>(Newline) - Text.data())
-                                    : Text.size();
-        const std::string_view Line = Text.substr(Pos, End - Pos);
-        for (std::size_t K = 0; K < Count && K < sizeof Found; ++K) {
-            const std::string_view Key = Keys[K];
-            if (Found[K] || Key.empty() || Line.size() <= Key.size() || Line[0] != Key[0] || Line[Key.size()] != '=' ||
-                Line.compare(1, Key.size() - 1, Key.substr(1)) != 0)
+        const std::string_view Key = Keys[K];
+        if (Key.empty())
+            continue;
+        // Each place the key's first letter stands is looked at, at the start of a line only: fewer
+        // stops than the lines, for the names the kernel writes.
+        for (const char* At = Begin; At < End; ++At) {
+            At = static_cast<const char*>(std::memchr(At, Key[0], static_cast<std::size_t>(End - At)));
+            if (At == nullptr)
+                break;
+            if ((At != Begin && At[-1] != '\n') || static_cast<std::size_t>(End - At) <= Key.size() ||
+                At[Key.size()] != '=' || std::memcmp(At, Key.data(), Key.size()) != 0)
                 continue;
-            std::string_view Value = Line.substr(Key.size() + 1);
-            if (Value.size() >= 2 && Value.front() == '"' && Value.back() == '"')
-                Value = Value.substr(1, Value.size() - 2);
-            Values[K] = Value;
-            Found[K] = true;
-            --Left;
+            const char* const Value = At + Key.size() + 1;
+            const auto* Newline =
+                static_cast<const char*>(std::memchr(Value, '\n', static_cast<std::size_t>(End - Value)));
+            std::string_view Found(Value, static_cast<std::size_t>((Newline != nullptr ? Newline : End) - Value));
+            if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
+                Found = Found.substr(1, Found.size() - 2);
+            Values[K] = Found;
             break;
         }
-        Pos = End + 1;
     }
 }
 

@@ -35,15 +35,16 @@ std::string_view LastComponent(std::string_view Path)
 // colon in their names ("1-4:1.0").
 bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
 {
-    std::size_t I = 0;
+    const char* P = Name.data();
+    const char* const End = P + Name.size();
     unsigned Number = 0;
-    while (I < Name.size() && I < 5 && Name[I] >= '0' && Name[I] <= '9')
-        Number = Number * 10 + static_cast<unsigned>(Name[I++] - '0');
-    if (I == 0 || I + 1 >= Name.size() || Name[I] != '-')
+    const char* const Digits = P;
+    while (P < End && P - Digits < 5 && *P >= '0' && *P <= '9')
+        Number = Number * 10 + static_cast<unsigned>(*P++ - '0');
+    if (P == Digits || End - P < 2 || *P != '-')
         return false;
-    for (++I; I < Name.size(); ++I)
-        if (Name[I] == ':')
-            return false;
+    if (std::memchr(P, ':', static_cast<std::size_t>(End - P)) != nullptr)
+        return false;
     Bus = Number;
     return true;
 }
@@ -101,6 +102,13 @@ void ListControllers(std::vector<Anchor>& Anchors)
             Anchors.push_back({std::move(Target), -1});
     }
     ::closedir(Listing);
+}
+
+// The hub a device is plugged into, by its name: "1-4.2" of "1-4.2.3"; empty for the root hub.
+std::string_view HubName(std::string_view Device)
+{
+    const std::size_t Dot = Device.rfind('.');
+    return Dot == std::string_view::npos ? std::string_view() : Device.substr(0, Dot);
 }
 
 // A device's path from its root hub's: each hub on the way is named by a prefix of its name
@@ -198,8 +206,27 @@ bool ListDevices(std::vector<std::string>& Paths)
         // Root hubs in path order need not be in the order of their numbers (usb10 before usb2).
         auto Next = std::lower_bound(Devices.begin(), Devices.end(), static_cast<unsigned>(Item.Bus),
                                      [](const BusDevice& Device, unsigned Bus) { return Device.Bus < Bus; });
-        for (; Next != Devices.end() && static_cast<long>(Next->Bus) == Item.Bus; ++Next)
-            Paths.push_back(PathBelow(Item.Path, std::string_view(Names).substr(Next->Offset, Next->Length)));
+        // In name order a device most often follows its hub or a sibling: its path is then the one
+        // before it with a component added or swapped.
+        std::string_view Previous;
+        for (; Next != Devices.end() && static_cast<long>(Next->Bus) == Item.Bus; ++Next) {
+            const std::string_view Name = std::string_view(Names).substr(Next->Offset, Next->Length);
+            const std::string_view Hub = HubName(Name);
+            std::size_t Keep = 0;
+            if (!Previous.empty() && !Hub.empty() && Hub == Previous)
+                Keep = Paths.back().size(); // below the one before
+            else if (!Previous.empty() && Hub == HubName(Previous))
+                Keep = Paths.back().size() - Previous.size() - 1; // beside it
+            if (Keep > 0) {
+                std::string Path;
+                Path.reserve(Keep + 1 + Name.size());
+                Path.append(Paths.back(), 0, Keep).append(1, '/').append(Name);
+                Paths.push_back(std::move(Path));
+            } else {
+                Paths.push_back(PathBelow(Item.Path, Name));
+            }
+            Previous = Name;
+        }
     }
     return true;
 }
