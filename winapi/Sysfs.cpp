@@ -88,26 +88,19 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
                                 std::string("/sys/class/") + Subsystem};
     for (const std::string& Dir : Dirs) {
         const bool Bus = &Dir == &Dirs[0];
-        DIR* Listing = ::opendir(Dir.c_str());
-        if (Listing == nullptr)
-            continue;
-        const int DirFd = ::dirfd(Listing);
-        while (const dirent* Entry = ::readdir(Listing)) {
-            if (Entry->d_name[0] == '.')
-                continue;
-            const char* Devtype = DevtypeByName(Subsystem, Bus, Entry->d_name);
+        ForEachEntry(Dir, [&](int DirFd, const char* Name) {
+            const char* Devtype = DevtypeByName(Subsystem, Bus, Name);
             if (Keep != nullptr && !Keep(Devtype))
-                continue;
+                return;
             // An entry that is no link is the device itself (old kernels kept some class devices as
             // directories right in the class).
-            std::string Syspath = ResolveLink(Dir, DirFd, Entry->d_name);
+            std::string Syspath = ResolveLink(Dir, DirFd, Name);
             if (Syspath.empty())
-                Syspath = Dir + "/" + Entry->d_name;
+                Syspath = Dir + "/" + Name;
             if (Devtype == nullptr && std::strcmp(Subsystem, "block") == 0)
                 Devtype = BlockDevtype(Syspath);
             Devices.push_back({std::move(Syspath), Subsystem, Devtype});
-        }
-        ::closedir(Listing);
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <dirent.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -29,6 +30,21 @@ ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std:
 
 // Dir/Name as text: cut at the first NUL, leading and trailing white space removed. Empty when missing.
 std::string ReadText(const std::string& Dir, const char* Name);
+
+// Calls Entry(DirFd, Name) for every entry of the directory Dir but those whose names start with a dot
+// ("." and ".."), with Dir open as DirFd. False when Dir cannot be opened.
+template <class F> bool ForEachEntry(const std::string& Dir, F&& Entry)
+{
+    DIR* Listing = ::opendir(Dir.c_str());
+    if (Listing == nullptr)
+        return false;
+    const int DirFd = ::dirfd(Listing);
+    while (const dirent* Found = ::readdir(Listing))
+        if (Found->d_name[0] != '.')
+            Entry(DirFd, static_cast<const char*>(Found->d_name));
+    ::closedir(Listing);
+    return true;
+}
 
 // Where the entry Name of the listing Dir (open as DirFd) leads, as LinkTarget makes it; empty when the
 // entry is no link.

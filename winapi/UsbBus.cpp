@@ -7,15 +7,11 @@
 #include "Sysfs.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace winapi::usb {
 
@@ -78,30 +74,17 @@ BusDevice MakeBusDevice(unsigned Bus, std::string_view Name, std::string& Names)
 void ListControllers(std::vector<Anchor>& Anchors)
 {
     const std::string Dir = "/sys/bus/pci/devices";
-    DIR* Listing = ::opendir(Dir.c_str());
-    if (Listing == nullptr)
-        return;
-    const int DirFd = ::dirfd(Listing);
-    while (const dirent* Entry = ::readdir(Listing)) {
-        if (Entry->d_name[0] == '.')
-            continue;
-        char Path[NAME_MAX + 8];
+    sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Name) {
         char Text[64];
-        std::snprintf(Path, sizeof Path, "%s/class", Entry->d_name);
-        const int Fd = ::openat(DirFd, Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (Fd < 0)
-            continue;
-        const ssize_t Got = ::read(Fd, Text, sizeof Text);
-        ::close(Fd);
+        const ssize_t Got = sysfs::ReadAttribute(Dir + "/" + Name, "class", Text, sizeof Text);
         unsigned long Class = 0;
         if (Got <= 0 || !parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Class) ||
             (Class >> 8) != 0x0C03)
-            continue;
-        std::string Target = sysfs::ResolveLink(Dir, DirFd, Entry->d_name);
+            return;
+        std::string Target = sysfs::ResolveLink(Dir, DirFd, Name);
         if (!Target.empty())
             Anchors.push_back({std::move(Target), -1});
-    }
-    ::closedir(Listing);
+    });
 }
 
 // The hub a device is plugged into, by its name: "1-4.2" of "1-4.2.3"; empty for the root hub.
@@ -143,47 +126,40 @@ bool ListDevices(std::vector<std::string>& Paths)
     const std::string Dir = "/sys/bus/usb/devices";
     std::vector<BusDevice> Devices;
     std::string Names;
-    DIR* Listing = ::opendir(Dir.c_str());
-    if (Listing == nullptr) {
-        DIR* Root = ::opendir("/sys");
-        if (Root == nullptr)
-            return false;
-        ::closedir(Root);
-    } else {
-        const int DirFd = ::dirfd(Listing);
-        std::vector<long> Hubs;
-        while (const dirent* Entry = ::readdir(Listing)) {
-            const std::string_view Name = Entry->d_name;
-            unsigned Bus = 0;
-            if (IsPortDeviceName(Name, Bus)) {
-                Devices.push_back(MakeBusDevice(Bus, Name, Names));
-                continue;
-            }
-            if (Name[0] == '.' || Name.find(':') != std::string_view::npos)
-                continue; // "." and "..", and the interfaces
-            // A root hub, or an entry named otherwise, placed by where its link leads.
-            unsigned long long Number = 0;
-            const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
-            std::string Target = sysfs::ResolveLink(Dir, DirFd, Entry->d_name);
-            if (Target.empty())
-                continue;
-            Anchors.push_back({std::move(Target), Hub ? static_cast<long>(Number) : -1});
-            if (Hub)
-                Hubs.push_back(static_cast<long>(Number));
+    std::vector<long> Hubs;
+    const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
+        const std::string_view Name = Entry;
+        unsigned Bus = 0;
+        if (IsPortDeviceName(Name, Bus)) {
+            Devices.push_back(MakeBusDevice(Bus, Name, Names));
+            return;
         }
-        // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
-        std::sort(Hubs.begin(), Hubs.end());
-        const auto Orphan = [&](const BusDevice& Device) {
-            if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Device.Bus)))
-                return false;
-            std::string Target = sysfs::ResolveLink(Dir, DirFd, Names.substr(Device.Offset, Device.Length).c_str());
-            if (!Target.empty())
-                Anchors.push_back({std::move(Target), -1});
-            return true;
-        };
-        Devices.erase(std::remove_if(Devices.begin(), Devices.end(), Orphan), Devices.end());
-        ::closedir(Listing);
-    }
+        if (Name.find(':') != std::string_view::npos)
+            return; // the interfaces
+        // A root hub, or an entry named otherwise, placed by where its link leads.
+        unsigned long long Number = 0;
+        const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
+        std::string Target = sysfs::ResolveLink(Dir, DirFd, Entry);
+        if (Target.empty())
+            return;
+        Anchors.push_back({std::move(Target), Hub ? static_cast<long>(Number) : -1});
+        if (Hub)
+            Hubs.push_back(static_cast<long>(Number));
+    });
+    if (!Listed && !sysfs::ForEachEntry("/sys", [](int, const char*) {}))
+        return false;
+    // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
+    std::sort(Hubs.begin(), Hubs.end());
+    const auto Orphan = [&](const BusDevice& Device) {
+        if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Device.Bus)))
+            return false;
+        std::string Target =
+            sysfs::ResolveLink(Dir, AT_FDCWD, (Dir + "/" + Names.substr(Device.Offset, Device.Length)).c_str());
+        if (!Target.empty())
+            Anchors.push_back({std::move(Target), -1});
+        return true;
+    };
+    Devices.erase(std::remove_if(Devices.begin(), Devices.end(), Orphan), Devices.end());
 
     std::sort(Devices.begin(), Devices.end(), [&Names](const BusDevice& A, const BusDevice& B) {
         if (A.Bus != B.Bus)
