@@ -53,6 +53,17 @@ struct Port {
     std::size_t Free;
 };
 
+// Calls Record for each record of Text (a device's lines, up to the blank line after them), one at a time.
+template <class F> void ForEachRecord(const std::string& Text, F&& Record)
+{
+    for (std::size_t Start = 0; Start < Text.size();) {
+        std::size_t End = Text.find("\n\n", Start);
+        End = End == std::string::npos ? Text.size() : End + 2;
+        Record(Text.substr(Start, End - Start));
+        Start = End;
+    }
+}
+
 void Line(std::string& Out, const char* Tag, const std::string& Text)
 {
     Out += Tag;
@@ -282,12 +293,7 @@ UsbTestbed::UsbTestbed(std::size_t Devices, const std::string& Dir)
     }
     // One record at a time: umockdev copies the rest of the text for every record it takes from a
     // string or file, which makes a whole 10,000-device file take minutes to load.
-    std::size_t Start = 0;
-    while (Start < All.size()) {
-        std::size_t End = All.find("\n\n", Start);
-        End = End == std::string::npos ? All.size() : End + 2;
-        const std::string Record = All.substr(Start, End - Start);
-        Start = End;
+    ForEachRecord(All, [&](const std::string& Record) {
         GError* Error = nullptr;
         if (!umockdev_testbed_add_from_string(FTestbed, Record.c_str(), &Error)) {
             const std::string Message = Error != nullptr ? Error->message : "unknown error";
@@ -295,7 +301,7 @@ UsbTestbed::UsbTestbed(std::size_t Devices, const std::string& Dir)
             g_object_unref(FTestbed);
             throw std::runtime_error("umockdev cannot load a record of " + RecordFile + ": " + Message + "\n" + Record);
         }
-    }
+    });
 }
 
 UsbTestbed::~UsbTestbed()
@@ -397,13 +403,7 @@ PlainUsbTree::PlainUsbTree(std::size_t Devices, const std::string& Dir)
 {
     std::filesystem::remove_all(FRoot);
     const std::string All = Records(Devices) + OtherClassRecords(Devices, FOthers);
-    std::size_t Start = 0;
-    while (Start < All.size()) {
-        std::size_t End = All.find("\n\n", Start);
-        End = End == std::string::npos ? All.size() : End + 2;
-        WriteDevice(FRoot, All.substr(Start, End - Start));
-        Start = End;
-    }
+    ForEachRecord(All, [this](const std::string& Record) { WriteDevice(FRoot, Record); });
     if (mount(FRoot.c_str(), "/sys", nullptr, MS_BIND, nullptr) != 0)
         throw std::runtime_error("cannot bind " + FRoot + " over /sys: " + std::strerror(errno));
 }

@@ -492,13 +492,9 @@ bool IsCamera(SysDevice& Device, RunState&)
 
 bool IsPortableDevice(SysDevice& Device, RunState& Run)
 {
-    if (!IsUsbDevice(Device))
-        return false;
     unsigned long Vendor = 0;
     unsigned long Product = 0;
-    if (!parse::UsbProductIds(Device.Uevent("PRODUCT"), Vendor, Product) &&
-        !(Device.ReadHex("idVendor", Vendor) && Device.ReadHex("idProduct", Product) && Vendor <= 0xFFFF &&
-          Product <= 0xFFFF))
+    if (!IsUsbDevice(Device) || !usb::DeviceIds(Device.Path(), Vendor, Product))
         return false;
     const std::string Key = parse::UsbHwdbKey(static_cast<std::uint32_t>(Vendor << 16 | Product));
     for (const char* Mark : {"ID_MEDIA_PLAYER", "ID_GPHOTO2"}) {

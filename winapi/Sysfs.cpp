@@ -184,16 +184,23 @@ const char* BlockDevtype(std::string_view Syspath)
     return nullptr;
 }
 
+bool Readable()
+{
+    DIR* Root = ::opendir("/sys");
+    if (Root == nullptr)
+        return false;
+    ::closedir(Root);
+    return true;
+}
+
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices, ListingFilter Keep)
 {
     Devices.clear();
     // sysfs read directly rather than through udev_enumerate: libudev appends each device to its result
     // list by walking the list from its head, which costs seconds once a bus holds 10,000 devices.
     // No match on initialisation either way: with no udev daemon nothing is initialised.
-    DIR* Root = ::opendir("/sys");
-    if (Root == nullptr)
+    if (!Readable())
         return false;
-    ::closedir(Root);
     for (const char* Subsystem : Subsystems)
         ListSubsystem(Subsystem, Keep, Devices);
     // The listing wants plain path order; a device may stand under its bus and its class. Sorted as

@@ -76,6 +76,9 @@ const char* BlockDevtype(std::string_view Syspath);
 // none); an entry it refuses is skipped before its link is even read.
 using ListingFilter = bool (*)(const char* Devtype);
 
+// Whether /sys can be read at all: without it a listing fails rather than finding nothing.
+bool Readable();
+
 // The devices of these subsystems that pass Keep (all when it is nullptr), sorted by path, each once.
 // False when /sys cannot be read.
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices,

@@ -70,6 +70,20 @@ BusDevice MakeBusDevice(unsigned Bus, std::string_view Name, std::string& Names)
     return Device;
 }
 
+// A hexadecimal attribute of the device in Dir, at most Max.
+bool HexAttribute(std::string_view Dir, const char* Name, unsigned long Max, unsigned long& Value)
+{
+    char Text[64];
+    const ssize_t Got = sysfs::ReadAttribute(Dir, Name, Text, sizeof Text);
+    return Got > 0 && parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Value) && Value <= Max;
+}
+
+// The IDs from their attributes, for a uevent without them (or with them malformed).
+bool IdsFromAttributes(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
+{
+    return HexAttribute(Dir, "idVendor", 0xFFFF, Vendor) && HexAttribute(Dir, "idProduct", 0xFFFF, Id);
+}
+
 // The PCI devices of class 0C03 (USB host controllers).
 void ListControllers(std::vector<Anchor>& Anchors)
 {
@@ -146,7 +160,7 @@ bool ListDevices(std::vector<std::string>& Paths)
         if (Hub)
             Hubs.push_back(static_cast<long>(Number));
     });
-    if (!Listed && !sysfs::ForEachEntry("/sys", [](int, const char*) {}))
+    if (!Listed && !sysfs::Readable())
         return false;
     // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
     std::sort(Hubs.begin(), Hubs.end());
@@ -217,36 +231,20 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     const std::string_view Product =
         parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
 
-    // The IDs and the class from the uevent, in one pass over it.
+    // The IDs and the class from the uevent, else from their attributes.
     char Uevent[sysfs::AttributeLimit];
     const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Uevent, sizeof Uevent);
     if (UeventLength < 0 && ProductLength < 0)
         return false;
-    unsigned long Vendor = 0;
-    unsigned long Id = 0;
-    bool HaveIds = false;
-    bool HaveClass = false;
     static const std::string_view Keys[2] = {"PRODUCT", "TYPE"};
     std::string_view Values[2];
     parse::UeventFields(std::string_view(Uevent, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0), Keys,
                         Values, Class != nullptr ? 2 : 1);
-    HaveIds = parse::UsbProductIds(Values[0], Vendor, Id);
-    HaveClass = Class != nullptr && parse::UsbTypeClass(Values[1], *Class);
-    if (!HaveIds) {
-        // A uevent without them: the attributes still answer.
-        char Hex[64];
-        ssize_t Got = sysfs::ReadAttribute(Dir, "idVendor", Hex, sizeof Hex);
-        HaveIds =
-            Got > 0 && parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), Vendor) && Vendor <= 0xFFFF;
-        Got = HaveIds ? sysfs::ReadAttribute(Dir, "idProduct", Hex, sizeof Hex) : -1;
-        HaveIds = Got > 0 && parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), Id) && Id <= 0xFFFF;
-    }
-    if (Class != nullptr && !HaveClass) {
-        char Hex[64];
-        const ssize_t Got = sysfs::ReadAttribute(Dir, "bDeviceClass", Hex, sizeof Hex);
-        if (Got <= 0 || !parse::Hex(std::string_view(Hex, static_cast<std::size_t>(Got)), *Class))
-            *Class = 0;
-    }
+    unsigned long Vendor = 0;
+    unsigned long Id = 0;
+    const bool HaveIds = parse::UsbProductIds(Values[0], Vendor, Id) || IdsFromAttributes(Dir, Vendor, Id);
+    if (Class != nullptr && !parse::UsbTypeClass(Values[1], *Class) && !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class))
+        *Class = 0;
 
     // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
@@ -257,6 +255,16 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     else
         Name.assign(Product);
     return true;
+}
+
+bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
+{
+    char Uevent[sysfs::AttributeLimit];
+    const ssize_t Got = sysfs::ReadAttribute(Dir, "uevent", Uevent, sizeof Uevent);
+    return (Got > 0 &&
+            parse::UsbProductIds(parse::UeventField(std::string_view(Uevent, static_cast<std::size_t>(Got)), "PRODUCT"),
+                                 Vendor, Id)) ||
+           IdsFromAttributes(Dir, Vendor, Id);
 }
 
 namespace {
@@ -292,8 +300,7 @@ DWORD Describe(const std::string& Path, rules::RunState& Run, std::string& Text)
     const std::string_view Subsystem = Device.Subsystem();
     if (Subsystem == "usb" && !IsNumbered(Name, "usb"))
         return DescribeDevice(Path, Run, Text);
-    if (Subsystem == "pci")
-        Text = Run.Hwdb(Device.ReadText("modalias"), "ID_MODEL_FROM_DATABASE");
+    Text = rules::PciModel(Device, Run);
     if (!Device.WasRead() && !Device.Present())
         return ERROR_NO_SUCH_DEVINST;
     if (Text.empty())

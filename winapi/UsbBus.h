@@ -24,6 +24,9 @@ bool ListDevices(std::vector<std::string>& Paths);
 // device could not be read: it is gone.
 bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class = nullptr);
 
+// A USB device's IDs: from its uevent (PRODUCT=), else from idVendor and idProduct. False without them.
+bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id);
+
 // The description of a member of the USB class listed by ListDevices: a controller's hwdb model or "USB
 // Host Controller", "USB Root Hub", a device's name, else "Generic USB Hub" or "USB Composite Device";
 // empty for the class's generic text. ERROR_NO_SUCH_DEVINST when it is gone.
