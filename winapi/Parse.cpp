@@ -137,31 +137,29 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
 
 void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count)
 {
-    const char* const Begin = Text.data();
-    const char* const End = Begin + Text.size();
+    std::size_t Missing = 0;
     for (std::size_t K = 0; K < Count; ++K) {
         Values[K] = {};
-        const std::string_view Key = Keys[K];
-        if (Key.empty())
-            continue;
-        // Each place the key's first letter stands is looked at, at the start of a line only: fewer
-        // stops than the lines, for the names the kernel writes.
-        for (const char* At = Begin; At < End; ++At) {
-            At = static_cast<const char*>(std::memchr(At, Key[0], static_cast<std::size_t>(End - At)));
-            if (At == nullptr)
-                break;
-            if ((At != Begin && At[-1] != '\n') || static_cast<std::size_t>(End - At) <= Key.size() ||
-                At[Key.size()] != '=' || std::memcmp(At, Key.data(), Key.size()) != 0)
+        Missing += Keys[K].empty() ? 0 : 1;
+    }
+    // Line by line, until every key is found: the first line that names a key gives its value.
+    const char* const End = Text.data() + Text.size();
+    for (const char* Line = Text.data(); Missing > 0 && Line < End;) {
+        const auto* Newline = static_cast<const char*>(std::memchr(Line, '\n', static_cast<std::size_t>(End - Line)));
+        const char* const LineEnd = Newline != nullptr ? Newline : End;
+        const auto Length = static_cast<std::size_t>(LineEnd - Line);
+        for (std::size_t K = 0; K < Count; ++K) {
+            const std::string_view Key = Keys[K];
+            if (Key.empty() || Values[K].data() != nullptr || Length <= Key.size() || Line[0] != Key[0] ||
+                Line[Key.size()] != '=' || std::memcmp(Line, Key.data(), Key.size()) != 0)
                 continue;
-            const char* const Value = At + Key.size() + 1;
-            const auto* Newline =
-                static_cast<const char*>(std::memchr(Value, '\n', static_cast<std::size_t>(End - Value)));
-            std::string_view Found(Value, static_cast<std::size_t>((Newline != nullptr ? Newline : End) - Value));
+            std::string_view Found(Line + Key.size() + 1, Length - Key.size() - 1);
             if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
                 Found = Found.substr(1, Found.size() - 2);
             Values[K] = Found;
-            break;
+            --Missing;
         }
+        Line = LineEnd + 1;
     }
 }
 
@@ -176,36 +174,26 @@ namespace {
 
 // The Count fields of Text separated by slashes, each 1 to MaxDigits digits of the base, none above
 // Max; the first two kept. False for any other text.
-bool SlashFields(std::string_view Text, std::size_t Count, int Base, std::size_t MaxDigits, unsigned long Max,
+template <unsigned Base>
+bool SlashFields(std::string_view Text, std::size_t Count, std::size_t MaxDigits, unsigned long Max,
                  unsigned long (&Kept)[2])
 {
     // One pass: a device's uevent is parsed for every USB device listed.
-    std::size_t Field = 0;
-    std::size_t Digits = 0;
-    unsigned long Value = 0;
-    for (const char C : Text) {
-        if (C == '/') {
-            if (Digits == 0 || Field + 1 >= Count)
-                return false;
-            if (Field < 2)
-                Kept[Field] = Value;
-            ++Field;
-            Digits = 0;
-            Value = 0;
-            continue;
-        }
-        const int Digit = Base == 16 ? HexDigit(C) : (C >= '0' && C <= '9' ? C - '0' : -1);
-        if (Digit < 0 || ++Digits > MaxDigits)
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    for (std::size_t Field = 0; Field < Count; ++Field) {
+        if (Field > 0 && (P == End || *P++ != '/'))
             return false;
-        Value = Value * static_cast<unsigned long>(Base) + static_cast<unsigned long>(Digit);
-        if (Value > Max)
+        const char* const Digits = P;
+        unsigned long Value = 0;
+        for (unsigned Digit; P < End && (Digit = DigitValues[static_cast<unsigned char>(*P)]) < Base; ++P)
+            Value = Value * Base + Digit;
+        if (P == Digits || static_cast<std::size_t>(P - Digits) > MaxDigits || Value > Max)
             return false;
+        if (Field < 2)
+            Kept[Field] = Value;
     }
-    if (Digits == 0 || Field + 1 != Count)
-        return false;
-    if (Field < 2)
-        Kept[Field] = Value;
-    return true;
+    return P == End;
 }
 
 } // namespace
@@ -213,7 +201,7 @@ bool SlashFields(std::string_view Text, std::size_t Count, int Base, std::size_t
 bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id)
 {
     unsigned long Kept[2] = {};
-    if (!SlashFields(Product, 3, 16, 4, 0xFFFF, Kept))
+    if (!SlashFields<16>(Product, 3, 4, 0xFFFF, Kept))
         return false;
     Vendor = Kept[0];
     Id = Kept[1];
@@ -223,7 +211,7 @@ bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned lon
 bool UsbTypeClass(std::string_view Type, unsigned long& Class)
 {
     unsigned long Kept[2] = {};
-    if (!SlashFields(Type, 3, 10, 3, 255, Kept))
+    if (!SlashFields<10>(Type, 3, 3, 255, Kept))
         return false;
     Class = Kept[0];
     return true;

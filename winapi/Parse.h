@@ -1,6 +1,7 @@
 // Pure parsers of what sysfs and device firmware hand out: bytes in, a value out; no I/O, no throw.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,16 +11,25 @@
 
 namespace winapi::parse {
 
+// The value of each byte as a digit of a base up to 16, either case; 0xFF for a byte that is none.
+inline constexpr std::array<unsigned char, 256> DigitValues = [] {
+    std::array<unsigned char, 256> Table{};
+    for (auto& Value : Table)
+        Value = 0xFF;
+    for (int D = 0; D < 10; ++D)
+        Table['0' + D] = static_cast<unsigned char>(D);
+    for (int D = 0; D < 6; ++D) {
+        Table['a' + D] = static_cast<unsigned char>(10 + D);
+        Table['A' + D] = static_cast<unsigned char>(10 + D);
+    }
+    return Table;
+}();
+
 // The value of one hexadecimal digit of either case; -1 for any other character.
 inline int HexDigit(char C)
 {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
+    const unsigned char Value = DigitValues[static_cast<unsigned char>(C)];
+    return Value < 16 ? Value : -1;
 }
 
 // Text cut at its first NUL, leading and trailing white space removed: as a view into Text, and as a

@@ -7,7 +7,7 @@
 #include "Sysfs.h"
 
 #include <algorithm>
-#include <climits>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +20,7 @@ namespace {
 using parse::IsNumbered;
 
 constexpr unsigned long HubClass = 0x09;
+constexpr char BusDirectory[] = "/sys/bus/usb/devices";
 
 std::string_view LastComponent(std::string_view Path)
 {
@@ -34,10 +35,9 @@ bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
     const char* P = Name.data();
     const char* const End = P + Name.size();
     unsigned Number = 0;
-    const char* const Digits = P;
-    while (P < End && P - Digits < 5 && *P >= '0' && *P <= '9')
+    while (P < End && P - Name.data() < 5 && *P >= '0' && *P <= '9')
         Number = Number * 10 + static_cast<unsigned>(*P++ - '0');
-    if (P == Digits || End - P < 2 || *P != '-')
+    if (P == Name.data() || End - P < 2 || *P != '-')
         return false;
     if (std::memchr(P, ':', static_cast<std::size_t>(End - P)) != nullptr)
         return false;
@@ -45,11 +45,51 @@ bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
     return true;
 }
 
-// A device of a bus, kept by its name: the name's first 16 bytes as two big-endian numbers, which order
-// as the bytes do (a shorter name first), the whole name in the listing's text for the rest.
+// The bytes of a device's name 4 bits each, in an order that keeps theirs: '-' < '.' < '0'...'9'.
+// Any other byte is marked 0x10.
+constexpr std::array<unsigned char, 256> PackedBytes = [] {
+    std::array<unsigned char, 256> Table{};
+    for (auto& Code : Table)
+        Code = 0x10;
+    Table['-'] = 1;
+    Table['.'] = 2;
+    for (int Digit = 0; Digit < 10; ++Digit)
+        Table['0' + Digit] = static_cast<unsigned char>(3 + Digit);
+    return Table;
+}();
+
+// A name's first 32 bytes packed, 16 a number, a shorter name first: two numbers that order as the
+// bytes do. Exact when they hold the whole name: at most 32 bytes, all digits, dashes and dots, as the
+// kernel writes them (five tiers of hubs make at most 17).
+struct PackedName {
+    std::uint64_t Key[2] = {0, 0};
+    bool Exact = true;
+};
+
+PackedName Pack(std::string_view Name)
+{
+    PackedName Packed;
+    unsigned Marks = 0;
+    for (std::size_t Half = 0; Half < 2; ++Half) {
+        const std::size_t Begin = Half * 16;
+        const std::size_t End = Name.size() < Begin + 16 ? Name.size() : Begin + 16;
+        std::uint64_t Key = 0;
+        for (std::size_t I = Begin; I < End; ++I) {
+            const unsigned Code = PackedBytes[static_cast<unsigned char>(Name[I])];
+            Marks |= Code;
+            Key = Key << 4 | (Code & 0xF);
+        }
+        const std::size_t Length = End > Begin ? End - Begin : 0;
+        Packed.Key[Half] = Length == 0 || Length == 16 ? Key : Key << (4 * (16 - Length));
+    }
+    Packed.Exact = Name.size() <= 32 && (Marks & 0x10) == 0;
+    return Packed;
+}
+
+// A device of a bus, kept by its name: its packed key, the whole name in the listing's text.
 struct BusDevice {
+    PackedName Name;
     unsigned Bus;
-    std::uint64_t Head[2];
     std::uint32_t Offset;
     std::uint32_t Length;
 };
@@ -58,17 +98,6 @@ struct Anchor {
     std::string Path;
     long Bus; // the root hub of this bus; -1 for a controller or a device listed by its link
 };
-
-BusDevice MakeBusDevice(unsigned Bus, std::string_view Name, std::string& Names)
-{
-    BusDevice Device{Bus, {0, 0}, static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Name.size())};
-    for (std::size_t I = 0; I < 16; ++I) {
-        const auto Byte = I < Name.size() ? static_cast<unsigned char>(Name[I]) : 0;
-        Device.Head[I / 8] = (Device.Head[I / 8] << 8) | Byte;
-    }
-    Names.append(Name);
-    return Device;
-}
 
 // A hexadecimal attribute of the device in Dir, at most Max.
 bool HexAttribute(std::string_view Dir, const char* Name, unsigned long Max, unsigned long& Value)
@@ -101,51 +130,24 @@ void ListControllers(std::vector<Anchor>& Anchors)
     });
 }
 
-// The hub a device is plugged into, by its name: "1-4.2" of "1-4.2.3"; empty for the root hub.
-std::string_view HubName(std::string_view Device)
-{
-    const std::size_t Dot = Device.rfind('.');
-    return Dot == std::string_view::npos ? std::string_view() : Device.substr(0, Dot);
-}
-
-// A device's path from its root hub's: each hub on the way is named by a prefix of its name
-// ("1-4.2.3" lies in usbN/1-4/1-4.2/1-4.2.3). Put together in a buffer, then copied once.
-std::string PathBelow(const std::string& Hub, std::string_view Name)
-{
-    char Path[PATH_MAX];
-    if (Hub.size() + Name.size() * (Name.size() + 1) / 2 + Name.size() >= sizeof Path)
-        return Hub + "/" + std::string(Name); // not a path the kernel makes; the description finds it gone
-    std::memcpy(Path, Hub.data(), Hub.size());
-    std::size_t Length = Hub.size();
-    for (std::size_t I = Name.find('-'); I < Name.size(); ++I) {
-        if (Name[I] != '.')
-            continue;
-        Path[Length++] = '/';
-        std::memcpy(Path + Length, Name.data(), I);
-        Length += I;
-    }
-    Path[Length++] = '/';
-    std::memcpy(Path + Length, Name.data(), Name.size());
-    return std::string(Path, Length + Name.size());
-}
-
 } // namespace
 
-bool ListDevices(std::vector<std::string>& Paths)
+bool ListDevices(std::vector<std::string>& Keys)
 {
-    Paths.clear();
+    Keys.clear();
     std::vector<Anchor> Anchors;
     ListControllers(Anchors);
 
-    const std::string Dir = "/sys/bus/usb/devices";
+    const std::string Dir = BusDirectory;
     std::vector<BusDevice> Devices;
     std::string Names;
     std::vector<long> Hubs;
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
         const std::string_view Name = Entry;
-        unsigned Bus = 0;
-        if (IsPortDeviceName(Name, Bus)) {
-            Devices.push_back(MakeBusDevice(Bus, Name, Names));
+        if (unsigned Bus = 0; IsPortDeviceName(Name, Bus)) {
+            Devices.push_back(
+                {Pack(Name), Bus, static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Name.size())});
+            Names.append(Name);
             return;
         }
         if (Name.find(':') != std::string_view::npos)
@@ -178,45 +180,24 @@ bool ListDevices(std::vector<std::string>& Paths)
     std::sort(Devices.begin(), Devices.end(), [&Names](const BusDevice& A, const BusDevice& B) {
         if (A.Bus != B.Bus)
             return A.Bus < B.Bus;
-        if (A.Head[0] != B.Head[0])
-            return A.Head[0] < B.Head[0];
-        if (A.Head[1] != B.Head[1])
-            return A.Head[1] < B.Head[1];
+        if (A.Name.Exact && B.Name.Exact)
+            return A.Name.Key[0] != B.Name.Key[0] ? A.Name.Key[0] < B.Name.Key[0] : A.Name.Key[1] < B.Name.Key[1];
         return std::string_view(Names).substr(A.Offset, A.Length) < std::string_view(Names).substr(B.Offset, B.Length);
     });
     std::sort(Anchors.begin(), Anchors.end(), [](const Anchor& A, const Anchor& B) { return A.Path < B.Path; });
 
-    Paths.reserve(Anchors.size() + Devices.size());
+    Keys.reserve(Anchors.size() + Devices.size());
     for (Anchor& Item : Anchors) {
-        if (!Paths.empty() && Paths.back() == Item.Path)
+        if (!Keys.empty() && Keys.back() == Item.Path)
             continue; // one device listed twice
-        Paths.push_back(Item.Path);
+        Keys.push_back(Item.Path);
         if (Item.Bus < 0)
             continue;
         // Root hubs in path order need not be in the order of their numbers (usb10 before usb2).
         auto Next = std::lower_bound(Devices.begin(), Devices.end(), static_cast<unsigned>(Item.Bus),
                                      [](const BusDevice& Device, unsigned Bus) { return Device.Bus < Bus; });
-        // In name order a device most often follows its hub or a sibling: its path is then the one
-        // before it with a component added or swapped.
-        std::string_view Previous;
-        for (; Next != Devices.end() && static_cast<long>(Next->Bus) == Item.Bus; ++Next) {
-            const std::string_view Name = std::string_view(Names).substr(Next->Offset, Next->Length);
-            const std::string_view Hub = HubName(Name);
-            std::size_t Keep = 0;
-            if (!Previous.empty() && !Hub.empty() && Hub == Previous)
-                Keep = Paths.back().size(); // below the one before
-            else if (!Previous.empty() && Hub == HubName(Previous))
-                Keep = Paths.back().size() - Previous.size() - 1; // beside it
-            if (Keep > 0) {
-                std::string Path;
-                Path.reserve(Keep + 1 + Name.size());
-                Path.append(Paths.back(), 0, Keep).append(1, '/').append(Name);
-                Paths.push_back(std::move(Path));
-            } else {
-                Paths.push_back(PathBelow(Item.Path, Name));
-            }
-            Previous = Name;
-        }
+        for (; Next != Devices.end() && static_cast<long>(Next->Bus) == Item.Bus; ++Next)
+            Keys.emplace_back(Names, Next->Offset, Next->Length);
     }
     return true;
 }
@@ -270,7 +251,7 @@ bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
 namespace {
 
 // A device's own name, else the class's texts for a hub, a composite device or any other.
-DWORD DescribeDevice(const std::string& Path, rules::RunState& Run, std::string& Text)
+DWORD DescribeDevice(std::string_view Path, rules::RunState& Run, std::string& Text)
 {
     unsigned long Class = 0;
     if (!DeviceName(Path, Run, Text, &Class))
@@ -288,13 +269,23 @@ DWORD DescribeDevice(const std::string& Path, rules::RunState& Run, std::string&
 
 } // namespace
 
-DWORD Describe(const std::string& Path, rules::RunState& Run, std::string& Text)
+DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
-    const std::string_view Name = LastComponent(Path);
-    unsigned Bus = 0;
-    if (IsPortDeviceName(Name, Bus))
-        return DescribeDevice(Path, Run, Text);
+    const std::string_view Name = LastComponent(Key);
+    if (unsigned Bus = 0; IsPortDeviceName(Name, Bus)) {
+        if (Name.size() != Key.size())
+            return DescribeDevice(Key, Run, Text); // placed by its link
+        // Found by its name in the bus's directory, where the kernel links it.
+        char Dir[sizeof BusDirectory + 256];
+        if (Name.size() >= 256)
+            return ERROR_NO_SUCH_DEVINST;
+        std::memcpy(Dir, BusDirectory, sizeof BusDirectory - 1);
+        Dir[sizeof BusDirectory - 1] = '/';
+        std::memcpy(Dir + sizeof BusDirectory, Name.data(), Name.size());
+        return DescribeDevice(std::string_view(Dir, sizeof BusDirectory + Name.size()), Run, Text);
+    }
+    const std::string& Path = Key;
     // The few others (root hubs, controllers, a device named otherwise) are told by their subsystem.
     SysDevice Device(Path);
     const std::string_view Subsystem = Device.Subsystem();

@@ -23,6 +23,7 @@ struct DeviceSet {
     GUID ClassGuid;
     std::vector<std::string> Devices;
     std::uint32_t Serial;
+    std::string Description; // the last one read: its buffer serves the next
 };
 
 // SP_DEVINFO_DATA::Reserved names a member: the set's serial in the upper half, index + 1 in the lower,
@@ -236,7 +237,8 @@ BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINF
         if (Property != SPDRP_DEVICEDESC)
             return Fail(Property < SPDRP_MAXIMUM_PROPERTY ? ERROR_INVALID_DATA : ERROR_INVALID_REG_PROPERTY);
 
-        std::string Text;
+        std::string& Text = Set->Description;
+        Text.clear();
         const DWORD Error = winapi::CurrentCatalog().Description(Set->ClassGuid, Set->Devices[Index], Text);
         if (Error != ERROR_SUCCESS)
             return Fail(Error);

@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +168,24 @@ TEST_P(EachMachine, ListsEachClassWithItsNames)
     winapi::InstallCatalog(nullptr);
 }
 
+// The sysfs path of a member's key: the key itself, or a USB device's by its name in the bus's
+// directory; empty for a key that names no device directory.
+std::string SysPath(const std::string& Key)
+{
+    if (Key.compare(0, 5, "/sys/") == 0)
+        return Key;
+    if (Key.empty() || Key.find('/') != std::string::npos)
+        return {};
+    const std::string Link = "/sys/bus/usb/devices/" + Key;
+    char Target[4096];
+    const ssize_t Length = readlink(Link.c_str(), Target, sizeof Target);
+    if (Length <= 0 || static_cast<std::size_t>(Length) >= sizeof Target)
+        return {};
+    return (std::filesystem::path("/sys/bus/usb/devices") / std::string(Target, static_cast<std::size_t>(Length)))
+        .lexically_normal()
+        .string();
+}
+
 // A set holds what was present when it was made; a member unplugged before the run asks for its name
 // gives ERROR_NO_SUCH_DEVINST, never a name, whatever its class names it from: its own files, the hwdb,
 // what the scan already knew of it (its subsystem and type), or its name alone ("USB Root Hub").
@@ -189,11 +210,14 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
         // Deepest first: umockdev takes a device's children with it. A machine without a firmware record
         // is listed under a key that is no path, and cannot leave.
         std::vector<DWORD> Expected;
-        for (const std::string& Member : Members)
-            Expected.push_back(Member.compare(0, 5, "/sys/") == 0 ? ERROR_NO_SUCH_DEVINST : ERROR_SUCCESS);
-        for (auto Member = Members.rbegin(); Member != Members.rend(); ++Member)
-            if (Member->compare(0, 5, "/sys/") == 0)
-                Machine.Remove(*Member);
+        std::vector<std::string> Paths;
+        for (const std::string& Member : Members) {
+            Paths.push_back(SysPath(Member));
+            Expected.push_back(Paths.back().empty() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST);
+        }
+        for (auto Path = Paths.rbegin(); Path != Paths.rend(); ++Path)
+            if (!Path->empty())
+                Machine.Remove(*Path);
 
         std::vector<DWORD> Answers;
         for (DWORD Index = 0;; ++Index) {
