@@ -137,29 +137,31 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
 
 void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count)
 {
-    std::size_t Missing = 0;
+    const char* const Begin = Text.data();
+    const char* const End = Begin + Text.size();
     for (std::size_t K = 0; K < Count; ++K) {
         Values[K] = {};
-        Missing += Keys[K].empty() ? 0 : 1;
-    }
-    // Line by line, until every key is found: the first line that names a key gives its value.
-    const char* const End = Text.data() + Text.size();
-    for (const char* Line = Text.data(); Missing > 0 && Line < End;) {
-        const auto* Newline = static_cast<const char*>(std::memchr(Line, '\n', static_cast<std::size_t>(End - Line)));
-        const char* const LineEnd = Newline != nullptr ? Newline : End;
-        const auto Length = static_cast<std::size_t>(LineEnd - Line);
-        for (std::size_t K = 0; K < Count; ++K) {
-            const std::string_view Key = Keys[K];
-            if (Key.empty() || Values[K].data() != nullptr || Length <= Key.size() || Line[0] != Key[0] ||
-                Line[Key.size()] != '=' || std::memcmp(Line, Key.data(), Key.size()) != 0)
+        const std::string_view Key = Keys[K];
+        if (Key.empty())
+            continue;
+        // Each place the key's first letter stands is looked at, at the start of a line only: fewer
+        // stops than the lines, for the names the kernel writes.
+        for (const char* At = Begin; At < End; ++At) {
+            At = static_cast<const char*>(std::memchr(At, Key[0], static_cast<std::size_t>(End - At)));
+            if (At == nullptr)
+                break;
+            if ((At != Begin && At[-1] != '\n') || static_cast<std::size_t>(End - At) <= Key.size() ||
+                At[Key.size()] != '=' || std::memcmp(At, Key.data(), Key.size()) != 0)
                 continue;
-            std::string_view Found(Line + Key.size() + 1, Length - Key.size() - 1);
+            const char* const Value = At + Key.size() + 1;
+            const auto* Newline =
+                static_cast<const char*>(std::memchr(Value, '\n', static_cast<std::size_t>(End - Value)));
+            std::string_view Found(Value, static_cast<std::size_t>((Newline != nullptr ? Newline : End) - Value));
             if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
                 Found = Found.substr(1, Found.size() - 2);
             Values[K] = Found;
-            --Missing;
+            break;
         }
-        Line = LineEnd + 1;
     }
 }
 

@@ -212,20 +212,16 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     const std::string_view Product =
         parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
 
-    // The IDs and the class from the uevent, else from their attributes.
-    char Uevent[sysfs::AttributeLimit];
-    const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Uevent, sizeof Uevent);
+    // The IDs from the uevent, else from their attributes.
+    char Buffer[sysfs::AttributeLimit];
+    const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Buffer, sizeof Buffer);
     if (UeventLength < 0 && ProductLength < 0)
         return false;
-    static const std::string_view Keys[2] = {"PRODUCT", "TYPE"};
-    std::string_view Values[2];
-    parse::UeventFields(std::string_view(Uevent, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0), Keys,
-                        Values, Class != nullptr ? 2 : 1);
+    const std::string_view Uevent(Buffer, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0);
     unsigned long Vendor = 0;
     unsigned long Id = 0;
-    const bool HaveIds = parse::UsbProductIds(Values[0], Vendor, Id) || IdsFromAttributes(Dir, Vendor, Id);
-    if (Class != nullptr && !parse::UsbTypeClass(Values[1], *Class) && !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class))
-        *Class = 0;
+    const bool HaveIds = parse::UsbProductIds(parse::UeventField(Uevent, "PRODUCT"), Vendor, Id) ||
+                         IdsFromAttributes(Dir, Vendor, Id);
 
     // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
@@ -235,6 +231,10 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
         Name.assign(Model.empty() ? Product : std::string_view(Model));
     else
         Name.assign(Product);
+    // The class, from the uevent too, for a device without a name.
+    if (Class != nullptr && Name.empty() && !parse::UsbTypeClass(parse::UeventField(Uevent, "TYPE"), *Class) &&
+        !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class))
+        *Class = 0;
     return true;
 }
 

@@ -21,8 +21,8 @@ bool ListDevices(std::vector<std::string>& Keys);
 
 // The name of the USB device (not an interface) in the directory Dir: its product string, or the hwdb's
 // model of its IDs where the device has no string or the model is the fuller form of it. Empty when it
-// has neither. Class, when given, gets the device class (09 for a hub; 0 when unknown). False when the
-// device could not be read: it is gone.
+// has neither. Class, when given, gets the class of a device without a name (09 for a hub; 0 when
+// unknown or when the device has a name). False when the device could not be read: it is gone.
 bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class = nullptr);
 
 // A USB device's IDs: from its uevent (PRODUCT=), else from idVendor and idProduct. False without them.
