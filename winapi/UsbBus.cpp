@@ -58,37 +58,47 @@ constexpr std::array<unsigned char, 256> PackedBytes = [] {
     return Table;
 }();
 
-// A name's first 32 bytes packed, 16 a number, a shorter name first: two numbers that order as the
-// bytes do. Exact when they hold the whole name: at most 32 bytes, all digits, dashes and dots, as the
-// kernel writes them (five tiers of hubs make at most 17).
-struct PackedName {
-    std::uint64_t Key[2] = {0, 0};
-    bool Exact = true;
+// A device of a bus as the sort sees it, two numbers that order as (bus, name) do: the bus and the
+// first 13 bytes of the name after "<bus>-" 4 bits each in High, the next 8 in Low above the device's
+// index in the listing. A shorter name comes first, as in bytes.
+struct SortKey {
+    std::uint64_t High;
+    std::uint64_t Low;
+
+    std::uint32_t Index() const { return static_cast<std::uint32_t>(Low); }
+    bool operator<(const SortKey& Other) const { return High != Other.High ? High < Other.High : Low < Other.Low; }
 };
 
-PackedName Pack(std::string_view Name)
+constexpr std::size_t HighBytes = 13;
+constexpr std::size_t LowBytes = 8;
+
+// False (the index kept, the rest 0) when the key cannot hold the name whole: a bus from 4096, more than 21 bytes after the dash, or
+// a byte other than a digit, a dash or a dot (none of which the kernel writes).
+bool Pack(unsigned Bus, std::string_view Ports, std::uint32_t Index, SortKey& Key)
 {
-    PackedName Packed;
+    Key = {0, Index};
+    if (Bus >= 4096 || Ports.size() > HighBytes + LowBytes)
+        return false;
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
     unsigned Marks = 0;
-    for (std::size_t Half = 0; Half < 2; ++Half) {
-        const std::size_t Begin = Half * 16;
-        const std::size_t End = Name.size() < Begin + 16 ? Name.size() : Begin + 16;
-        std::uint64_t Key = 0;
-        for (std::size_t I = Begin; I < End; ++I) {
-            const unsigned Code = PackedBytes[static_cast<unsigned char>(Name[I])];
-            Marks |= Code;
-            Key = Key << 4 | (Code & 0xF);
-        }
-        const std::size_t Length = End > Begin ? End - Begin : 0;
-        Packed.Key[Half] = Length == 0 || Length == 16 ? Key : Key << (4 * (16 - Length));
+    for (std::size_t I = 0; I < Ports.size(); ++I) {
+        const unsigned Code = PackedBytes[static_cast<unsigned char>(Ports[I])];
+        Marks |= Code;
+        if (I < HighBytes)
+            High = High << 4 | (Code & 0xF);
+        else
+            Low = Low << 4 | (Code & 0xF);
     }
-    Packed.Exact = Name.size() <= 32 && (Marks & 0x10) == 0;
-    return Packed;
+    const std::size_t InHigh = Ports.size() < HighBytes ? Ports.size() : HighBytes;
+    High = static_cast<std::uint64_t>(Bus) << 52 | High << (4 * (HighBytes - InHigh));
+    Low <<= 4 * (LowBytes - (Ports.size() - InHigh));
+    Key = {High, Low << 32 | Index};
+    return (Marks & 0x10) == 0;
 }
 
-// A device of a bus, kept by its name: its packed key, the whole name in the listing's text.
+// A device of a bus: its bus, and its name in the listing's text.
 struct BusDevice {
-    PackedName Name;
     unsigned Bus;
     std::uint32_t Offset;
     std::uint32_t Length;
@@ -140,13 +150,17 @@ bool ListDevices(std::vector<std::string>& Keys)
 
     const std::string Dir = BusDirectory;
     std::vector<BusDevice> Devices;
+    std::vector<SortKey> Order;
+    bool Packed = true;
     std::string Names;
     std::vector<long> Hubs;
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
         const std::string_view Name = Entry;
         if (unsigned Bus = 0; IsPortDeviceName(Name, Bus)) {
-            Devices.push_back(
-                {Pack(Name), Bus, static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Name.size())});
+            const auto Index = static_cast<std::uint32_t>(Devices.size());
+            Order.emplace_back();
+            Packed = Pack(Bus, Name.substr(Name.find('-') + 1), Index, Order.back()) && Packed;
+            Devices.push_back({Bus, static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Name.size())});
             Names.append(Name);
             return;
         }
@@ -164,29 +178,34 @@ bool ListDevices(std::vector<std::string>& Keys)
     });
     if (!Listed && !sysfs::Readable())
         return false;
+    const auto NameOf = [&](const SortKey& Key) {
+        const BusDevice& Device = Devices[Key.Index()];
+        return std::string_view(Names).substr(Device.Offset, Device.Length);
+    };
     // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
     std::sort(Hubs.begin(), Hubs.end());
-    const auto Orphan = [&](const BusDevice& Device) {
-        if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Device.Bus)))
+    const auto Orphan = [&](const SortKey& Key) {
+        if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Devices[Key.Index()].Bus)))
             return false;
-        std::string Target =
-            sysfs::ResolveLink(Dir, AT_FDCWD, (Dir + "/" + Names.substr(Device.Offset, Device.Length)).c_str());
+        std::string Target = sysfs::ResolveLink(Dir, AT_FDCWD, (Dir + "/" + std::string(NameOf(Key))).c_str());
         if (!Target.empty())
             Anchors.push_back({std::move(Target), -1});
         return true;
     };
-    Devices.erase(std::remove_if(Devices.begin(), Devices.end(), Orphan), Devices.end());
+    Order.erase(std::remove_if(Order.begin(), Order.end(), Orphan), Order.end());
 
-    std::sort(Devices.begin(), Devices.end(), [&Names](const BusDevice& A, const BusDevice& B) {
-        if (A.Bus != B.Bus)
-            return A.Bus < B.Bus;
-        if (A.Name.Exact && B.Name.Exact)
-            return A.Name.Key[0] != B.Name.Key[0] ? A.Name.Key[0] < B.Name.Key[0] : A.Name.Key[1] < B.Name.Key[1];
-        return std::string_view(Names).substr(A.Offset, A.Length) < std::string_view(Names).substr(B.Offset, B.Length);
-    });
+    if (Packed) {
+        std::sort(Order.begin(), Order.end());
+    } else {
+        std::sort(Order.begin(), Order.end(), [&](const SortKey& A, const SortKey& B) {
+            const unsigned BusA = Devices[A.Index()].Bus;
+            const unsigned BusB = Devices[B.Index()].Bus;
+            return BusA != BusB ? BusA < BusB : NameOf(A) < NameOf(B);
+        });
+    }
     std::sort(Anchors.begin(), Anchors.end(), [](const Anchor& A, const Anchor& B) { return A.Path < B.Path; });
 
-    Keys.reserve(Anchors.size() + Devices.size());
+    Keys.reserve(Anchors.size() + Order.size());
     for (Anchor& Item : Anchors) {
         if (!Keys.empty() && Keys.back() == Item.Path)
             continue; // one device listed twice
@@ -194,10 +213,11 @@ bool ListDevices(std::vector<std::string>& Keys)
         if (Item.Bus < 0)
             continue;
         // Root hubs in path order need not be in the order of their numbers (usb10 before usb2).
-        auto Next = std::lower_bound(Devices.begin(), Devices.end(), static_cast<unsigned>(Item.Bus),
-                                     [](const BusDevice& Device, unsigned Bus) { return Device.Bus < Bus; });
-        for (; Next != Devices.end() && static_cast<long>(Next->Bus) == Item.Bus; ++Next)
-            Keys.emplace_back(Names, Next->Offset, Next->Length);
+        const auto Bus = static_cast<unsigned>(Item.Bus);
+        auto Next = std::lower_bound(Order.begin(), Order.end(), Bus,
+                                     [&](const SortKey& Key, unsigned B) { return Devices[Key.Index()].Bus < B; });
+        for (; Next != Order.end() && Devices[Next->Index()].Bus == Bus; ++Next)
+            Keys.emplace_back(NameOf(*Next));
     }
     return true;
 }

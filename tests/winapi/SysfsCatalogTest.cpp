@@ -348,16 +348,12 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
     Device("2-1", Laptop->UsbController + "/usb2");
     Device("7-1", ""); // /sys/devices/7-1: before the PCI devices
 
-    const std::vector<std::string> Expected = {
+    std::vector<std::string> Expected = {
         "7-1",
         "Comet Lake PCH-LP USB 3.1 xHCI Host Controller",
         "USB Root Hub",
         "Generic USB Hub", // 1-1
         "USB Composite Device",
-        "1-1.10",
-        "Unifying Receiver", // 1-1.2
-        "1-1.2.4",
-        "USB Device", // 1-1.3
         "1-10",
         "USB Keyboard", // 1-2
         "USB Optical Mouse",
@@ -370,6 +366,14 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
         "USB Root Hub", // usb2
         "2-1",
     };
+    // In name order, 1-1's devices below and beside it come before 1-10 ('.' before '0').
+    Expected.insert(Expected.begin() + 5, {"1-1.10", "Unifying Receiver" /* 1-1.2 */, "1-1.2.4", "USB Device" /* 1-1.3 */});
+    EXPECT_EQ(List("USB").Lines, Expected);
+
+    // A name longer than the kernel makes is ordered by its bytes as well, and so are all the others.
+    const std::string Long = "1-1.2.4.10.10.10.10.10.10";
+    Device(Long, Usb1 + "/1-1/1-1.2/1-1.2.4");
+    Expected.insert(Expected.begin() + 8, Long);
     EXPECT_EQ(List("USB").Lines, Expected);
 }
 
