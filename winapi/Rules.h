@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Device.h"
+#include "Sysfs.h"
 #include "SysfsCatalog.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     std::string Hwdb(const std::string& Key, const char* Property); // empty when the hwdb has none
     // The hwdb's model of a USB device by its IDs (vendor << 16 | product); empty when it has none.
     const std::string& UsbModel(std::uint32_t Ids);
+    // /sys/bus/usb/devices, held open (-1 when it cannot be), looked at again each run: a USB device
+    // is read by its name there, through the link the kernel keeps, as a lister of the bus does.
+    int UsbBus() { return FUsbBus.Fd("/sys/bus/usb/devices"); }
 
 private:
     SysfsCatalogFiles FFiles;
@@ -35,6 +39,7 @@ private:
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
     std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FHwdbAnswers; // by property, key
     std::unordered_map<std::uint32_t, std::string> FUsbModels;
+    sysfs::OpenDirectory FUsbBus;
 };
 
 // Whether a device of a scanned subsystem belongs to the class.

@@ -13,6 +13,7 @@ void RunState::NewRun()
     FCpuModels.reset();
     FHwdbAnswers.clear();
     FUsbModels.clear();
+    FUsbBus.Recheck();
 }
 
 const std::set<std::string>& RunState::MountedDevices()

@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace winapi::sysfs {
@@ -49,7 +50,7 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit)
     return Ok;
 }
 
-ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size)
+ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size, int At)
 {
     char Path[PATH_MAX];
     const std::size_t NameLength = std::strlen(Name);
@@ -59,7 +60,7 @@ ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std:
     Path[Dir.size()] = '/';
     std::memcpy(Path + Dir.size() + 1, Name, NameLength + 1);
     // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
-    const int Fd = ::open(Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int Fd = ::openat(At, Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Fd < 0)
         return -1;
     ssize_t Got;
@@ -68,6 +69,29 @@ ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std:
     while (Got < 0 && errno == EINTR); // a failed read: e.g. EIO from an attribute the driver cannot answer now
     ::close(Fd);
     return Got;
+}
+
+OpenDirectory::~OpenDirectory()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+int OpenDirectory::Fd(const char* Path)
+{
+    if (FFd >= 0 && !FChecked) {
+        struct stat Now {};
+        struct stat Held {};
+        if (::stat(Path, &Now) != 0 || ::fstat(FFd, &Held) != 0 || Now.st_dev != Held.st_dev ||
+            Now.st_ino != Held.st_ino) {
+            ::close(FFd);
+            FFd = -1;
+        }
+    }
+    FChecked = true;
+    if (FFd < 0)
+        FFd = ::open(Path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return FFd;
 }
 
 std::string ReadText(const std::string& Dir, const char* Name)

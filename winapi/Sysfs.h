@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -25,8 +26,26 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit);
 // (Size up to AttributeLimit). The kernel hands an attribute out whole in the first read of a page (a
 // text attribute is formatted into one page, a binary one gives what it has up to the count asked), so
 // one read is all; ReadOpenFile needs a second to see the end. The bytes read, or -1 when it cannot be
-// read.
-ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size);
+// read. Dir is relative to the open directory At when one is given.
+ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size, int At = AT_FDCWD);
+
+// A directory held open by its owner from the first time it is asked for until the owner goes, looked
+// at again when the owner says so: where its path leads elsewhere now (another mount, a new test bed),
+// it is opened anew.
+class OpenDirectory {
+public:
+    OpenDirectory() = default;
+    ~OpenDirectory();
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+
+    int Fd(const char* Path); // -1 when it cannot be opened
+    void Recheck() { FChecked = false; }
+
+private:
+    int FFd = -1;
+    bool FChecked = false;
+};
 
 // Dir/Name as text: cut at the first NUL, leading and trailing white space removed. Empty when missing.
 std::string ReadText(const std::string& Dir, const char* Name);

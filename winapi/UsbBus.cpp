@@ -109,18 +109,18 @@ struct Anchor {
     long Bus; // the root hub of this bus; -1 for a controller or a device listed by its link
 };
 
-// A hexadecimal attribute of the device in Dir, at most Max.
-bool HexAttribute(std::string_view Dir, const char* Name, unsigned long Max, unsigned long& Value)
+// A hexadecimal attribute of the device in Dir (relative to At), at most Max.
+bool HexAttribute(std::string_view Dir, const char* Name, unsigned long Max, unsigned long& Value, int At = AT_FDCWD)
 {
     char Text[64];
-    const ssize_t Got = sysfs::ReadAttribute(Dir, Name, Text, sizeof Text);
+    const ssize_t Got = sysfs::ReadAttribute(Dir, Name, Text, sizeof Text, At);
     return Got > 0 && parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Value) && Value <= Max;
 }
 
 // The IDs from their attributes, for a uevent without them (or with them malformed).
-bool IdsFromAttributes(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
+bool IdsFromAttributes(std::string_view Dir, unsigned long& Vendor, unsigned long& Id, int At = AT_FDCWD)
 {
-    return HexAttribute(Dir, "idVendor", 0xFFFF, Vendor) && HexAttribute(Dir, "idProduct", 0xFFFF, Id);
+    return HexAttribute(Dir, "idVendor", 0xFFFF, Vendor, At) && HexAttribute(Dir, "idProduct", 0xFFFF, Id, At);
 }
 
 // The PCI devices of class 0C03 (USB host controllers).
@@ -222,26 +222,26 @@ bool ListDevices(std::vector<std::string>& Keys)
     return true;
 }
 
-bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class)
+bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class, int At)
 {
     Name.clear();
     if (Class != nullptr)
         *Class = 0;
     char Text[sysfs::AttributeLimit];
-    const ssize_t ProductLength = sysfs::ReadAttribute(Dir, "product", Text, sizeof Text);
+    const ssize_t ProductLength = sysfs::ReadAttribute(Dir, "product", Text, sizeof Text, At);
     const std::string_view Product =
         parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
 
     // The IDs from the uevent, else from their attributes.
     char Buffer[sysfs::AttributeLimit];
-    const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Buffer, sizeof Buffer);
+    const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Buffer, sizeof Buffer, At);
     if (UeventLength < 0 && ProductLength < 0)
         return false;
     const std::string_view Uevent(Buffer, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0);
     unsigned long Vendor = 0;
     unsigned long Id = 0;
     const bool HaveIds = parse::UsbProductIds(parse::UeventField(Uevent, "PRODUCT"), Vendor, Id) ||
-                         IdsFromAttributes(Dir, Vendor, Id);
+                         IdsFromAttributes(Dir, Vendor, Id, At);
 
     // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
@@ -253,7 +253,7 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
         Name.assign(Product);
     // The class, from the uevent too, for a device without a name.
     if (Class != nullptr && Name.empty() && !parse::UsbTypeClass(parse::UeventField(Uevent, "TYPE"), *Class) &&
-        !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class))
+        !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class, At))
         *Class = 0;
     return true;
 }
@@ -271,15 +271,15 @@ bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
 namespace {
 
 // A device's own name, else the class's texts for a hub, a composite device or any other.
-DWORD DescribeDevice(std::string_view Path, rules::RunState& Run, std::string& Text)
+DWORD DescribeDevice(std::string_view Path, rules::RunState& Run, std::string& Text, int At = AT_FDCWD)
 {
     unsigned long Class = 0;
-    if (!DeviceName(Path, Run, Text, &Class))
+    if (!DeviceName(Path, Run, Text, &Class, At))
         return ERROR_NO_SUCH_DEVINST;
     if (!Text.empty())
         return ERROR_SUCCESS;
     char Count[64];
-    const ssize_t Got = Class == HubClass ? -1 : sysfs::ReadAttribute(Path, "bNumInterfaces", Count, sizeof Count);
+    const ssize_t Got = Class == HubClass ? -1 : sysfs::ReadAttribute(Path, "bNumInterfaces", Count, sizeof Count, At);
     unsigned long long Interfaces = 0;
     const bool Composite =
         Got > 0 && parse::Decimal(std::string_view(Count, static_cast<std::size_t>(Got)), Interfaces) && Interfaces > 1;
@@ -292,19 +292,19 @@ DWORD DescribeDevice(std::string_view Path, rules::RunState& Run, std::string& T
 DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
-    const std::string_view Name = LastComponent(Key);
-    if (unsigned Bus = 0; IsPortDeviceName(Name, Bus)) {
-        if (Name.size() != Key.size())
-            return DescribeDevice(Key, Run, Text); // placed by its link
-        // Found by its name in the bus's directory, where the kernel links it.
-        char Dir[sizeof BusDirectory + 256];
-        if (Name.size() >= 256)
+    unsigned Bus = 0;
+    if (Key.find('/') == std::string::npos) {
+        // A device on a port, keyed by its name: read through its link in the bus's directory.
+        if (!IsPortDeviceName(Key, Bus))
             return ERROR_NO_SUCH_DEVINST;
-        std::memcpy(Dir, BusDirectory, sizeof BusDirectory - 1);
-        Dir[sizeof BusDirectory - 1] = '/';
-        std::memcpy(Dir + sizeof BusDirectory, Name.data(), Name.size());
-        return DescribeDevice(std::string_view(Dir, sizeof BusDirectory + Name.size()), Run, Text);
+        const int BusDir = Run.UsbBus();
+        if (BusDir >= 0)
+            return DescribeDevice(Key, Run, Text, BusDir);
+        return DescribeDevice(std::string(BusDirectory) + "/" + Key, Run, Text);
     }
+    const std::string_view Name = LastComponent(Key);
+    if (IsPortDeviceName(Name, Bus))
+        return DescribeDevice(Key, Run, Text); // placed by its link
     const std::string& Path = Key;
     // The few others (root hubs, controllers, a device named otherwise) are told by their subsystem.
     SysDevice Device(Path);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,10 @@ bool ListDevices(std::vector<std::string>& Keys);
 // The name of the USB device (not an interface) in the directory Dir: its product string, or the hwdb's
 // model of its IDs where the device has no string or the model is the fuller form of it. Empty when it
 // has neither. Class, when given, gets the class of a device without a name (09 for a hub; 0 when
-// unknown or when the device has a name). False when the device could not be read: it is gone.
-bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class = nullptr);
+// unknown or when the device has a name). Dir is relative to the open directory At when one is given.
+// False when the device could not be read: it is gone.
+bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class = nullptr,
+                int At = AT_FDCWD);
 
 // A USB device's IDs: from its uevent (PRODUCT=), else from idVendor and idProduct. False without them.
 bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id);

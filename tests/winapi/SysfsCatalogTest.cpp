@@ -186,6 +186,35 @@ std::string SysPath(const std::string& Key)
         .string();
 }
 
+// The catalog keeps what it can between runs, the usb bus's directory open among it; a catalog kept
+// from one machine to the next lists the new machine's devices, as a catalog made for it does.
+TEST(SysfsCatalogKept, ListsTheMachineOfTheRun)
+{
+    RequireUmockdev();
+    if (testing::Test::IsSkipped() || testing::Test::HasFailure())
+        return;
+    const auto NoHwdb = [](const std::string&, const char*) { return std::string(); };
+    std::unique_ptr<winapi::DeviceCatalog> Kept = winapi::MakeSysfsCatalog(winapi::SysfsCatalogFiles{}, NoHwdb);
+    std::vector<std::string> First;
+    for (const char* Name : {"laptop", "desktop"}) {
+        SCOPED_TRACE(Name);
+        TestMachine Machine(Name);
+        ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
+        winapi::InstallCatalog(winapi::MakeSysfsCatalog(winapi::SysfsCatalogFiles{}, NoHwdb));
+        const TClassListing Fresh = List("USB");
+        winapi::InstallCatalog(std::move(Kept));
+        const TClassListing Got = List("USB");
+        Kept = winapi::InstallCatalog(nullptr);
+        ASSERT_TRUE(Fresh.Ok());
+        EXPECT_GT(Fresh.Lines.size(), 1u);
+        EXPECT_EQ(Got.Lines, Fresh.Lines);
+        if (First.empty())
+            First = Got.Lines;
+        else
+            EXPECT_NE(Got.Lines, First) << "the two machines have other USB devices";
+    }
+}
+
 // A set holds what was present when it was made; a member unplugged before the run asks for its name
 // gives ERROR_NO_SUCH_DEVINST, never a name, whatever its class names it from: its own files, the hwdb,
 // what the scan already knew of it (its subsystem and type), or its name alone ("USB Root Hub").
