@@ -176,9 +176,8 @@ namespace {
 
 // The Count fields of Text separated by slashes, each 1 to MaxDigits digits of the base, none above
 // Max; the first two kept. False for any other text.
-template <unsigned Base>
-bool SlashFields(std::string_view Text, std::size_t Count, std::size_t MaxDigits, unsigned long Max,
-                 unsigned long (&Kept)[2])
+template <unsigned Base, std::size_t Count, std::size_t MaxDigits, unsigned long Max>
+bool SlashFields(std::string_view Text, unsigned long (&Kept)[2])
 {
     // One pass: a device's uevent is parsed for every USB device listed.
     const char* P = Text.data();
@@ -203,7 +202,7 @@ bool SlashFields(std::string_view Text, std::size_t Count, std::size_t MaxDigits
 bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id)
 {
     unsigned long Kept[2] = {};
-    if (!SlashFields<16>(Product, 3, 4, 0xFFFF, Kept))
+    if (!SlashFields<16, 3, 4, 0xFFFF>(Product, Kept))
         return false;
     Vendor = Kept[0];
     Id = Kept[1];
@@ -213,7 +212,7 @@ bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned lon
 bool UsbTypeClass(std::string_view Type, unsigned long& Class)
 {
     unsigned long Kept[2] = {};
-    if (!SlashFields<10>(Type, 3, 3, 255, Kept))
+    if (!SlashFields<10, 3, 3, 255>(Type, Kept))
         return false;
     Class = Kept[0];
     return true;

@@ -293,7 +293,7 @@ DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
     unsigned Bus = 0;
-    if (Key.find('/') == std::string::npos) {
+    if (std::memchr(Key.data(), '/', Key.size()) == nullptr) {
         // A device on a port, keyed by its name: read through its link in the bus's directory.
         if (!IsPortDeviceName(Key, Bus))
             return ERROR_NO_SUCH_DEVINST;

@@ -58,18 +58,35 @@ public:
         return reinterpret_cast<HDEVINFO>(FNext);
     }
 
-    std::shared_ptr<DeviceSet> Find(HDEVINFO Handle)
+    // The set's entry, valid until the set is removed; nullptr when the handle is none of ours. A run asks
+    // for the same set twice a device, so the last one found is kept at hand.
+    const std::shared_ptr<DeviceSet>* Find(HDEVINFO Handle)
     {
-        auto Found = FSets.find(reinterpret_cast<std::uintptr_t>(Handle));
-        return Found == FSets.end() ? nullptr : Found->second;
+        const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
+        if (FLast != nullptr && Key == FLastKey)
+            return FLast;
+        auto Found = FSets.find(Key);
+        if (Found == FSets.end())
+            return nullptr;
+        FLastKey = Key;
+        FLast = &Found->second;
+        return FLast;
     }
 
-    bool Remove(HDEVINFO Handle) { return FSets.erase(reinterpret_cast<std::uintptr_t>(Handle)) != 0; }
+    bool Remove(HDEVINFO Handle)
+    {
+        const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
+        if (Key == FLastKey)
+            FLast = nullptr;
+        return FSets.erase(Key) != 0;
+    }
 
 private:
     static constexpr std::uintptr_t HandleStep = 0x10;
-    std::unordered_map<std::uintptr_t, std::shared_ptr<DeviceSet>> FSets;
+    std::unordered_map<std::uintptr_t, std::shared_ptr<DeviceSet>> FSets; // its entries stay where they are
     std::uintptr_t FNext = 0x51D0000;
+    std::uintptr_t FLastKey = 0;
+    const std::shared_ptr<DeviceSet>* FLast = nullptr;
 };
 
 SetRegistry& Registry()
@@ -94,10 +111,10 @@ BOOL Succeed()
 // The enumeration fills the record, so a wrong size there is a buffer it cannot use
 // (ERROR_INVALID_USER_BUFFER); the property read only reads it, so there it is a bad parameter.
 DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, DWORD WrongSize,
-                        std::shared_ptr<DeviceSet>& Set)
+                        const std::shared_ptr<DeviceSet>*& Set)
 {
     Set = Registry().Find(Handle);
-    if (!Set)
+    if (Set == nullptr)
         return ERROR_INVALID_HANDLE;
     if (Record == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -205,10 +222,11 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
 BOOL WINAPI SetupDiEnumDeviceInfo(HDEVINFO DeviceInfoSet, DWORD MemberIndex, PSP_DEVINFO_DATA DeviceInfoData)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        std::shared_ptr<DeviceSet> Set;
-        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_USER_BUFFER, Set);
+        const std::shared_ptr<DeviceSet>* Entry = nullptr;
+        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_USER_BUFFER, Entry);
             Error != ERROR_SUCCESS)
             return Fail(Error);
+        const DeviceSet* Set = Entry->get();
         if (MemberIndex >= Set->Devices.size())
             return Fail(ERROR_NO_MORE_ITEMS);
         DeviceInfoData->ClassGuid = Set->ClassGuid;
@@ -223,10 +241,12 @@ BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINF
                                               DWORD PropertyBufferSize, PDWORD RequiredSize)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        std::shared_ptr<DeviceSet> Set;
-        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_PARAMETER, Set);
+        const std::shared_ptr<DeviceSet>* Entry = nullptr;
+        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_PARAMETER, Entry);
             Error != ERROR_SUCCESS)
             return Fail(Error);
+        // Held for the call: the catalog is called out to, and the set must outlive whatever it does.
+        const std::shared_ptr<DeviceSet> Set = *Entry;
         std::size_t Index = 0;
         if (!MemberIndex(*Set, DeviceInfoData->Reserved, Index))
             return Fail(ERROR_INVALID_PARAMETER);
