@@ -32,14 +32,15 @@ std::string_view LastComponent(std::string_view Path)
 // colon in their names ("1-4:1.0").
 bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
 {
+    // The colon first: most entries of the bus's directory are interfaces.
+    if (std::memchr(Name.data(), ':', Name.size()) != nullptr)
+        return false;
     const char* P = Name.data();
     const char* const End = P + Name.size();
     unsigned Number = 0;
     while (P < End && P - Name.data() < 5 && *P >= '0' && *P <= '9')
         Number = Number * 10 + static_cast<unsigned>(*P++ - '0');
     if (P == Name.data() || End - P < 2 || *P != '-')
-        return false;
-    if (std::memchr(P, ':', static_cast<std::size_t>(End - P)) != nullptr)
         return false;
     Bus = Number;
     return true;
@@ -165,7 +166,7 @@ bool ListDevices(std::vector<std::string>& Keys)
             return;
         }
         if (Name.find(':') != std::string_view::npos)
-            return; // the interfaces
+            return; // an interface
         // A root hub, or an entry named otherwise, placed by where its link leads.
         unsigned long long Number = 0;
         const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
