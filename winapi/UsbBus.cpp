@@ -73,8 +73,10 @@ struct SortKey {
 constexpr std::size_t HighBytes = 13;
 constexpr std::size_t LowBytes = 8;
 
-// False (the index kept, the rest 0) when the key cannot hold the name whole: a bus from 4096, more than 21 bytes after the dash, or
-// a byte other than a digit, a dash or a dot (none of which the kernel writes).
+// The sort key of device Index of bus Bus, whose name goes on after the dash with Ports. False (the
+// key then holds only the index) where it cannot hold the name whole: a bus from 4096, more than 21
+// bytes after the dash, or a byte other than a digit, a dash or a dot (none of which the kernel
+// writes); the listing is then sorted by the names themselves.
 bool Pack(unsigned Bus, std::string_view Ports, std::uint32_t Index, SortKey& Key)
 {
     Key = {0, Index};

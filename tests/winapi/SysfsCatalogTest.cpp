@@ -396,7 +396,7 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
         "2-1",
     };
     // In name order, 1-1's devices below and beside it come before 1-10 ('.' before '0').
-    Expected.insert(Expected.begin() + 5, {"1-1.10", "Unifying Receiver" /* 1-1.2 */, "1-1.2.4", "USB Device" /* 1-1.3 */});
+    Expected.insert(Expected.begin() + 5, {"1-1.10", "Unifying Receiver", "1-1.2.4", "USB Device"}); // 1-1.2, 1-1.3
     EXPECT_EQ(List("USB").Lines, Expected);
 
     // A name longer than the kernel makes is ordered by its bytes as well, and so are all the others.
