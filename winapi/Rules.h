@@ -28,9 +28,9 @@ public:
     std::string Hwdb(const std::string& Key, const char* Property); // empty when the hwdb has none
     // The hwdb's model of a USB device by its IDs (vendor << 16 | product); empty when it has none.
     const std::string& UsbModel(std::uint32_t Ids);
-    // /sys/bus/usb/devices, held open (-1 when it cannot be), looked at again each run: a USB device
-    // is read by its name there, through the link the kernel keeps, as a lister of the bus does.
-    int UsbBus() { return FUsbBus.Fd("/sys/bus/usb/devices"); }
+    // The usb bus's directory, held open and looked at again each run: a USB device is read by its
+    // name there, through the link the kernel keeps, as a lister of the bus does (UsbBus.cpp).
+    sysfs::OpenDirectory& UsbBus() { return FUsbBus; }
 
 private:
     SysfsCatalogFiles FFiles;

@@ -300,7 +300,7 @@ DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
         // A device on a port, keyed by its name: read through its link in the bus's directory.
         if (!IsPortDeviceName(Key, Bus))
             return ERROR_NO_SUCH_DEVINST;
-        const int BusDir = Run.UsbBus();
+        const int BusDir = Run.UsbBus().Fd(BusDirectory);
         if (BusDir >= 0)
             return DescribeDevice(Key, Run, Text, BusDir);
         return DescribeDevice(std::string(BusDirectory) + "/" + Key, Run, Text);
