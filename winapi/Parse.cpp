@@ -2,6 +2,7 @@
 #include "Parse.h"
 
 #include <algorithm>
+#include <array>
 
 #include <cstring>
 
@@ -135,41 +136,29 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
     return (D >> (InWord % 4)) & 1;
 }
 
-void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count)
-{
-    const char* const Begin = Text.data();
-    const char* const End = Begin + Text.size();
-    for (std::size_t K = 0; K < Count; ++K) {
-        Values[K] = {};
-        const std::string_view Key = Keys[K];
-        if (Key.empty())
-            continue;
-        // Each place the key's first letter stands is looked at, at the start of a line only: fewer
-        // stops than the lines, for the names the kernel writes.
-        for (const char* At = Begin; At < End; ++At) {
-            At = static_cast<const char*>(std::memchr(At, Key[0], static_cast<std::size_t>(End - At)));
-            if (At == nullptr)
-                break;
-            if ((At != Begin && At[-1] != '\n') || static_cast<std::size_t>(End - At) <= Key.size() ||
-                At[Key.size()] != '=' || std::memcmp(At, Key.data(), Key.size()) != 0)
-                continue;
-            const char* const Value = At + Key.size() + 1;
-            const auto* Newline =
-                static_cast<const char*>(std::memchr(Value, '\n', static_cast<std::size_t>(End - Value)));
-            std::string_view Found(Value, static_cast<std::size_t>((Newline != nullptr ? Newline : End) - Value));
-            if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
-                Found = Found.substr(1, Found.size() - 2);
-            Values[K] = Found;
-            break;
-        }
-    }
-}
-
 std::string_view UeventField(std::string_view Text, std::string_view Key)
 {
-    std::string_view Value;
-    UeventFields(Text, &Key, &Value, 1);
-    return Value;
+    if (Key.empty())
+        return {};
+    // Each place the key's first letter stands is looked at, at the start of a line only: fewer stops
+    // than the lines, for the names the kernel writes.
+    const char* const Begin = Text.data();
+    const char* const End = Begin + Text.size();
+    for (const char* At = Begin; At < End; ++At) {
+        At = static_cast<const char*>(std::memchr(At, Key[0], static_cast<std::size_t>(End - At)));
+        if (At == nullptr)
+            break;
+        if ((At != Begin && At[-1] != '\n') || static_cast<std::size_t>(End - At) <= Key.size() ||
+            At[Key.size()] != '=' || std::memcmp(At, Key.data(), Key.size()) != 0)
+            continue;
+        const char* const Value = At + Key.size() + 1;
+        const auto* Newline = static_cast<const char*>(std::memchr(Value, '\n', static_cast<std::size_t>(End - Value)));
+        std::string_view Found(Value, static_cast<std::size_t>((Newline != nullptr ? Newline : End) - Value));
+        if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
+            Found = Found.substr(1, Found.size() - 2);
+        return Found;
+    }
+    return {};
 }
 
 namespace {
@@ -345,14 +334,20 @@ bool IsPlaceholderHidName(std::string_view Name)
 namespace {
 
 // A letter in lower case or a digit; 0 for everything else, which the comparison leaves out.
+constexpr std::array<char, 256> FoldedBytes = [] {
+    std::array<char, 256> Table{};
+    for (int C = '0'; C <= '9'; ++C)
+        Table[C] = static_cast<char>(C);
+    for (int C = 'a'; C <= 'z'; ++C)
+        Table[C] = static_cast<char>(C);
+    for (int C = 'A'; C <= 'Z'; ++C)
+        Table[C] = static_cast<char>(C - 'A' + 'a');
+    return Table;
+}();
+
 char Folded(char C)
 {
-    const auto U = static_cast<unsigned char>(C);
-    if ((U >= '0' && U <= '9') || (U >= 'a' && U <= 'z'))
-        return C;
-    if (U >= 'A' && U <= 'Z')
-        return static_cast<char>(U - 'A' + 'a');
-    return 0;
+    return FoldedBytes[static_cast<unsigned char>(C)];
 }
 
 } // namespace

@@ -65,8 +65,6 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit);
 // The value of the variable Key in a uevent file's text ("DEVTYPE=usb_device" lines): of its first
 // line "Key=...", enclosing double quotes removed; empty when no line names it. A view into Text.
 std::string_view UeventField(std::string_view Text, std::string_view Key);
-// The same for Count variables at once.
-void UeventFields(std::string_view Text, const std::string_view* Keys, std::string_view* Values, std::size_t Count);
 
 // What a USB device's uevent says of it: PRODUCT=<idVendor>/<idProduct>/<bcdDevice> in hexadecimal,
 // TYPE=<class>/<subclass>/<protocol> in decimal. False when the value is not of that form.

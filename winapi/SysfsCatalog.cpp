@@ -26,7 +26,7 @@ public:
     DWORD PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices) override
     {
         Devices.clear();
-        const SetupClass* Class = FindSetupClass(ClassGuid);
+        const SetupClass* Class = Find(ClassGuid);
         if (Class == nullptr || !Class->HasDevices())
             return ERROR_SUCCESS;
         FRun.NewRun();
@@ -51,7 +51,7 @@ public:
     DWORD Description(const GUID& ClassGuid, const std::string& Key, std::string& Text) override
     {
         Text.clear();
-        const SetupClass* Class = FindSetupClass(ClassGuid);
+        const SetupClass* Class = Find(ClassGuid);
         if (Class == nullptr || !Class->HasDevices())
             return ERROR_NO_SUCH_DEVINST;
         if (Class->Describe != nullptr) {
@@ -78,7 +78,16 @@ public:
     }
 
 private:
+    // The class of a GUID; a run asks for the same one for every device, so the last is kept at hand.
+    const SetupClass* Find(const GUID& ClassGuid)
+    {
+        if (FLast == nullptr || !SameGuid(FLast->Guid, ClassGuid))
+            FLast = FindSetupClass(ClassGuid);
+        return FLast;
+    }
+
     rules::RunState FRun;
+    const SetupClass* FLast = nullptr;
 };
 
 } // namespace

@@ -28,13 +28,15 @@ std::string_view LastComponent(std::string_view Path)
     return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
-// "<bus>-<port>[.<port>...]": a USB device other than a root hub, on bus Bus. Its interfaces have a
-// colon in their names ("1-4:1.0").
-bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
+bool IsInterfaceName(std::string_view Name)
 {
-    // The colon first: most entries of the bus's directory are interfaces.
-    if (std::memchr(Name.data(), ':', Name.size()) != nullptr)
-        return false;
+    return std::memchr(Name.data(), ':', Name.size()) != nullptr;
+}
+
+// Whether a name of the bus other than an interface's is "<bus>-<port>[.<port>...]": a USB device
+// other than a root hub, on bus Bus.
+bool IsPortName(std::string_view Name, unsigned& Bus)
+{
     const char* P = Name.data();
     const char* const End = P + Name.size();
     unsigned Number = 0;
@@ -44,6 +46,13 @@ bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
         return false;
     Bus = Number;
     return true;
+}
+
+// A USB device other than a root hub, on bus Bus. Its interfaces have a colon in their names
+// ("1-4:1.0").
+bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
+{
+    return !IsInterfaceName(Name) && IsPortName(Name, Bus);
 }
 
 // The bytes of a device's name 4 bits each, in an order that keeps theirs: '-' < '.' < '0'...'9'.
@@ -159,7 +168,9 @@ bool ListDevices(std::vector<std::string>& Keys)
     std::vector<long> Hubs;
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
         const std::string_view Name = Entry;
-        if (unsigned Bus = 0; IsPortDeviceName(Name, Bus)) {
+        if (IsInterfaceName(Name))
+            return; // most entries are interfaces
+        if (unsigned Bus = 0; IsPortName(Name, Bus)) {
             const auto Index = static_cast<std::uint32_t>(Devices.size());
             Order.emplace_back();
             Packed = Pack(Bus, Name.substr(Name.find('-') + 1), Index, Order.back()) && Packed;
@@ -167,8 +178,6 @@ bool ListDevices(std::vector<std::string>& Keys)
             Names.append(Name);
             return;
         }
-        if (Name.find(':') != std::string_view::npos)
-            return; // an interface
         // A root hub, or an entry named otherwise, placed by where its link leads.
         unsigned long long Number = 0;
         const bool Hub = IsNumbered(Name, "usb") && parse::Decimal(Name.substr(3), Number) && Number < 100000;
@@ -243,8 +252,8 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     const std::string_view Uevent(Buffer, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0);
     unsigned long Vendor = 0;
     unsigned long Id = 0;
-    const bool HaveIds = parse::UsbProductIds(parse::UeventField(Uevent, "PRODUCT"), Vendor, Id) ||
-                         IdsFromAttributes(Dir, Vendor, Id, At);
+    const std::string_view Ids = parse::UeventField(Uevent, "PRODUCT");
+    const bool HaveIds = parse::UsbProductIds(Ids, Vendor, Id) || IdsFromAttributes(Dir, Vendor, Id, At);
 
     // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
@@ -254,10 +263,20 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
         Name.assign(Model.empty() ? Product : std::string_view(Model));
     else
         Name.assign(Product);
-    // The class, from the uevent too, for a device without a name.
-    if (Class != nullptr && Name.empty() && !parse::UsbTypeClass(parse::UeventField(Uevent, "TYPE"), *Class) &&
-        !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class, At))
-        *Class = 0;
+    // The class, from the uevent too, for a device without a name. The kernel writes TYPE= once, after
+    // PRODUCT=: it is looked for from there first.
+    if (Class != nullptr && Name.empty()) {
+        std::string_view Type;
+        const std::size_t Next = Ids.data() != nullptr
+                                     ? Uevent.find('\n', static_cast<std::size_t>(Ids.data() - Uevent.data()))
+                                     : std::string_view::npos;
+        if (Next != std::string_view::npos)
+            Type = parse::UeventField(Uevent.substr(Next + 1), "TYPE");
+        if (Type.data() == nullptr)
+            Type = parse::UeventField(Uevent, "TYPE");
+        if (!parse::UsbTypeClass(Type, *Class) && !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class, At))
+            *Class = 0;
+    }
     return true;
 }
 

@@ -166,15 +166,6 @@ TEST(Uevent, FirstLineOfTheNameQuotesRemovedJunkLeftOut)
     for (const auto& Case : Cases)
         EXPECT_EQ(winapi::parse::UeventField(Text, Case.Key), Case.Value) << Case.Key;
     EXPECT_EQ(winapi::parse::UeventField(std::string("\0\0\n\xff=\x01", 6), "\xff"), "\x01");
-
-    // Eight at once: each finds what it finds alone, whatever the others match.
-    std::string_view Keys[8];
-    std::string_view Values[8];
-    for (std::size_t I = 0; I < 8; ++I)
-        Keys[I] = Cases[I].Key;
-    winapi::parse::UeventFields(Text, Keys, Values, 8);
-    for (std::size_t I = 0; I < 8; ++I)
-        EXPECT_EQ(Values[I], Cases[I].Value) << "with the others: " << Cases[I].Key;
 }
 
 TEST(KernelNames, TheMakerIsNamedOnce)
