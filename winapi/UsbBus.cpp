@@ -327,12 +327,11 @@ DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
     const std::string_view Name = LastComponent(Key);
     if (IsPortDeviceName(Name, Bus))
         return DescribeDevice(Key, Run, Text); // placed by its link
-    const std::string& Path = Key;
     // The few others (root hubs, controllers, a device named otherwise) are told by their subsystem.
-    SysDevice Device(Path);
+    SysDevice Device(Key);
     const std::string_view Subsystem = Device.Subsystem();
     if (Subsystem == "usb" && !IsNumbered(Name, "usb"))
-        return DescribeDevice(Path, Run, Text);
+        return DescribeDevice(Key, Run, Text);
     Text = rules::PciModel(Device, Run);
     if (!Device.WasRead() && !Device.Present())
         return ERROR_NO_SUCH_DEVINST;
