@@ -41,8 +41,8 @@ SetupClass& SetupClass::Names(rules::NameOf How)
     return *this;
 }
 
-SetupClass& SetupClass::FindsItself(bool (*ListKeys)(std::vector<std::string>&),
-                                    DWORD (*DescribeKey)(const std::string&, rules::RunState&, std::string&))
+SetupClass& SetupClass::FindsItself(bool (*ListKeys)(DeviceKeys&),
+                                    DWORD (*DescribeKey)(std::string_view, rules::RunState&, std::string&))
 {
     List = ListKeys;
     Describe = DescribeKey;
@@ -417,13 +417,13 @@ std::string SystemDeviceName(SysDevice& Device, RunState& Run)
 const char* const BareMachineKey = "machine";
 const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
 
-bool ListMachine(std::vector<std::string>& Keys)
+bool ListMachine(DeviceKeys& Keys)
 {
     Keys.clear();
     for (const auto& [Subsystem, Name] : {std::pair{"dmi", "id"}, std::pair{"acpi", "LNXSYSTM:00"}}) {
         std::string Key = sysfs::FindDevice(Subsystem, Name);
         if (!Key.empty() && SysDevice(Key).Present()) {
-            Keys.push_back(std::move(Key));
+            Keys.push_back(Key);
             return true;
         }
     }
@@ -432,12 +432,12 @@ bool ListMachine(std::vector<std::string>& Keys)
 }
 
 // The maker and model DMI gives, else the device tree's model; the ACPI root has no name.
-DWORD DescribeMachine(const std::string& Key, RunState&, std::string& Text)
+DWORD DescribeMachine(std::string_view Key, RunState&, std::string& Text)
 {
     Text.clear();
     if (Key == BareMachineKey)
         return ERROR_SUCCESS;
-    SysDevice Device(Key);
+    SysDevice Device{std::string(Key)};
     if (Device.Subsystem() == "dmi")
         Text = parse::JoinMakerAndModel(Device.ReadText("sys_vendor"), Device.ReadText("product_name"));
     else if (Key == DeviceTreeKey)

@@ -2,6 +2,7 @@
 // SetupClasses.cpp, the only place that knows the class.
 #pragma once
 
+#include "DeviceCatalog.h"
 #include "Rules.h"
 #include "Sysfs.h"
 
@@ -33,8 +34,8 @@ struct SetupClass {
 
     // A class that finds and names its devices itself, in place of all the above: the usb bus read by
     // name, the machine as its one entry. Describe leaves Text empty for the generic text.
-    bool (*List)(std::vector<std::string>& Keys) = nullptr; // false when /sys cannot be read
-    DWORD (*Describe)(const std::string& Key, rules::RunState& Run, std::string& Text) = nullptr;
+    bool (*List)(DeviceKeys& Keys) = nullptr; // false when /sys cannot be read
+    DWORD (*Describe)(std::string_view Key, rules::RunState& Run, std::string& Text) = nullptr;
 
     bool HasDevices() const { return Numbered != nullptr || IsMember != nullptr || List != nullptr; }
 
@@ -44,8 +45,8 @@ struct SetupClass {
     SetupClass& Yields(std::vector<const char*> Classes);
     SetupClass& Only(sysfs::ListingFilter Filter);
     SetupClass& Names(rules::NameOf How);
-    SetupClass& FindsItself(bool (*ListKeys)(std::vector<std::string>&),
-                            DWORD (*DescribeKey)(const std::string&, rules::RunState&, std::string&));
+    SetupClass& FindsItself(bool (*ListKeys)(DeviceKeys&),
+                            DWORD (*DescribeKey)(std::string_view, rules::RunState&, std::string&));
 };
 
 const std::vector<SetupClass>& SetupClasses();

@@ -23,7 +23,7 @@ public:
         return ERROR_SUCCESS;
     }
 
-    DWORD PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices) override
+    DWORD PresentDevices(const GUID& ClassGuid, DeviceKeys& Devices) override
     {
         Devices.clear();
         const SetupClass* Class = Find(ClassGuid);
@@ -43,12 +43,12 @@ public:
             // The listing has just seen the device; one that leaves before it is described gives the
             // description's error then.
             if (IsMember(*Class, Device, FRun))
-                Devices.push_back(std::move(Candidate.Syspath));
+                Devices.push_back(Candidate.Syspath);
         }
         return ERROR_SUCCESS;
     }
 
-    DWORD Description(const GUID& ClassGuid, const std::string& Key, std::string& Text) override
+    DWORD Description(const GUID& ClassGuid, std::string_view Key, std::string& Text) override
     {
         Text.clear();
         const SetupClass* Class = Find(ClassGuid);
@@ -62,7 +62,7 @@ public:
             }
         } else {
             // Read now, the device's subsystem and uevent too.
-            SysDevice Device(Key);
+            SysDevice Device{std::string(Key)};
             if (Class->Named != nullptr)
                 Text = Class->Named(Device, FRun);
             // A file of the device read just now shows it is still there; a name from the hwdb, from its

@@ -154,7 +154,7 @@ void ListControllers(std::vector<Anchor>& Anchors)
 
 } // namespace
 
-bool ListDevices(std::vector<std::string>& Keys)
+bool ListDevices(DeviceKeys& Keys)
 {
     Keys.clear();
     std::vector<Anchor> Anchors;
@@ -217,8 +217,11 @@ bool ListDevices(std::vector<std::string>& Keys)
     }
     std::sort(Anchors.begin(), Anchors.end(), [](const Anchor& A, const Anchor& B) { return A.Path < B.Path; });
 
-    Keys.reserve(Anchors.size() + Order.size());
-    for (Anchor& Item : Anchors) {
+    std::size_t AnchorBytes = 0;
+    for (const Anchor& Item : Anchors)
+        AnchorBytes += Item.Path.size();
+    Keys.reserve(Anchors.size() + Order.size(), AnchorBytes + Names.size());
+    for (const Anchor& Item : Anchors) {
         if (!Keys.empty() && Keys.back() == Item.Path)
             continue; // one device listed twice
         Keys.push_back(Item.Path);
@@ -229,7 +232,7 @@ bool ListDevices(std::vector<std::string>& Keys)
         auto Next = std::lower_bound(Order.begin(), Order.end(), Bus,
                                      [&](const SortKey& Key, unsigned B) { return Devices[Key.Index()].Bus < B; });
         for (; Next != Order.end() && Devices[Next->Index()].Bus == Bus; ++Next)
-            Keys.emplace_back(NameOf(*Next));
+            Keys.push_back(NameOf(*Next));
     }
     return true;
 }
@@ -311,7 +314,7 @@ DWORD DescribeDevice(std::string_view Path, rules::RunState& Run, std::string& T
 
 } // namespace
 
-DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
+DWORD Describe(std::string_view Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
     unsigned Bus = 0;
@@ -322,13 +325,13 @@ DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text)
         const int BusDir = Run.UsbBus().Fd(BusDirectory);
         if (BusDir >= 0)
             return DescribeDevice(Key, Run, Text, BusDir);
-        return DescribeDevice(std::string(BusDirectory) + "/" + Key, Run, Text);
+        return DescribeDevice(std::string(BusDirectory) + "/" + std::string(Key), Run, Text);
     }
     const std::string_view Name = LastComponent(Key);
     if (IsPortDeviceName(Name, Bus))
         return DescribeDevice(Key, Run, Text); // placed by its link
     // The few others (root hubs, controllers, a device named otherwise) are told by their subsystem.
-    SysDevice Device(Key);
+    SysDevice Device{std::string(Key)};
     const std::string_view Subsystem = Device.Subsystem();
     if (Subsystem == "usb" && !IsNumbered(Name, "usb"))
         return DescribeDevice(Key, Run, Text);

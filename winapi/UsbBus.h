@@ -2,6 +2,7 @@
 // their names, and the one way a USB device is named.
 #pragma once
 
+#include "DeviceCatalog.h"
 #include "Rules.h"
 
 #include <windows.h>
@@ -19,7 +20,7 @@ namespace winapi::usb {
 // (and a device whose root hub is missing) by their sysfs paths. Within a bus the kernel's names sort as
 // their paths do ("1-4" < "1-4.2" < "1-40"), and every device of bus N lies below its root hub usbN:
 // links are read only for the controllers and the root hubs. False when /sys cannot be read.
-bool ListDevices(std::vector<std::string>& Keys);
+bool ListDevices(DeviceKeys& Keys);
 
 // The name of the USB device (not an interface) in the directory Dir: its product string, or the hwdb's
 // model of its IDs where the device has no string or the model is the fuller form of it. Empty when it
@@ -35,6 +36,6 @@ bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id);
 // The description of a member of the USB class listed by ListDevices: a controller's hwdb model or "USB
 // Host Controller", "USB Root Hub", a device's name, else "Generic USB Hub" or "USB Composite Device";
 // empty for the class's generic text. ERROR_NO_SUCH_DEVINST when it is gone.
-DWORD Describe(const std::string& Key, rules::RunState& Run, std::string& Text);
+DWORD Describe(std::string_view Key, rules::RunState& Run, std::string& Text);
 
 } // namespace winapi::usb

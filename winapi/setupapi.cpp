@@ -21,7 +21,7 @@ constexpr DWORD SPDRP_MAXIMUM_PROPERTY = 0x00000025;
 // A snapshot of the devices of one class, taken when the set was made.
 struct DeviceSet {
     GUID ClassGuid;
-    std::vector<std::string> Devices;
+    winapi::DeviceKeys Devices;
     std::uint32_t Serial;
     std::string Description; // the last one read: its buffer serves the next
 };

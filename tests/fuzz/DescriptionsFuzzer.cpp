@@ -384,10 +384,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::vector<std::vector<std::string>> Texts(Classes.size());
     for (std::size_t I = 0; I < Classes.size(); ++I) {
         const winapi::SetupClassName& Class = Classes[I];
-        std::vector<std::string> Devices;
+        winapi::DeviceKeys Devices;
         if (Catalog->PresentDevices(Class.Guid, Devices) != ERROR_SUCCESS)
             Broken(Class.Name + ": the scan failed");
-        for (const std::string& Key : Devices) {
+        for (std::size_t Device = 0; Device < Devices.size(); ++Device) {
+            const std::string Key(Devices[Device]);
             std::string Text;
             if (Catalog->Description(Class.Guid, Key, Text) != ERROR_SUCCESS)
                 Broken(Class.Name + ": no description of " + Key);

@@ -37,16 +37,18 @@ public:
     {
     }
     DWORD Classes(std::vector<winapi::SetupClassName>& Out) const override { return FUdev->Classes(Out); }
-    DWORD PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices) override
+    DWORD PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys& Devices) override
     {
         FReads = 0;
         const DWORD Error = FUdev->PresentDevices(ClassGuid, Devices);
-        FSet = Devices;
+        FSet.clear();
+        for (std::size_t Index = 0; Index < Devices.size(); ++Index)
+            FSet.emplace_back(Devices[Index]);
         return Error;
     }
-    DWORD Description(const GUID& ClassGuid, const std::string& Device, std::string& Text) override
+    DWORD Description(const GUID& ClassGuid, std::string_view Device, std::string& Text) override
     {
-        FHook(Device, FReads++, FSet);
+        FHook(std::string(Device), FReads++, FSet);
         return FUdev->Description(ClassGuid, Device, Text);
     }
 

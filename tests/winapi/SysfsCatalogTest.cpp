@@ -231,7 +231,7 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
         ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
         winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
         const GUID Guid = ClassGuid(Class.c_str());
-        std::vector<std::string> Members;
+        winapi::DeviceKeys Members;
         ASSERT_EQ(winapi::CurrentCatalog().PresentDevices(Guid, Members), static_cast<DWORD>(ERROR_SUCCESS));
         ASSERT_EQ(Members.size(), Lines.size()) << Case.Machine << " " << Class;
         HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
@@ -240,8 +240,8 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
         // is listed under a key that is no path, and cannot leave.
         std::vector<DWORD> Expected;
         std::vector<std::string> Paths;
-        for (const std::string& Member : Members) {
-            Paths.push_back(SysPath(Member));
+        for (std::size_t Member = 0; Member < Members.size(); ++Member) {
+            Paths.push_back(SysPath(std::string(Members[Member])));
             Expected.push_back(Paths.back().empty() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST);
         }
         for (auto Path = Paths.rbegin(); Path != Paths.rend(); ++Path)
