@@ -31,7 +31,7 @@ struct ChangeCase {
 
 // A hook that acts once, on the read of one key.
 std::function<void(ChangingCatalog&, std::string_view)> OnRead(const std::string& Key,
-                                                                 std::function<void(ChangingCatalog&)> Act)
+                                                               std::function<void(ChangingCatalog&)> Act)
 {
     auto Done = std::make_shared<bool>(false);
     return [=](ChangingCatalog& Catalog, std::string_view Read) {
