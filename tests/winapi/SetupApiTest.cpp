@@ -401,4 +401,23 @@ TEST_F(SetupApi, SetIsASnapshotAndDescriptionsAreReadWhenAsked)
     SetupDiDestroyDeviceInfoList(Disks);
 }
 
+// A set holds its members' keys one after another: each must reach the catalog whole, whatever bytes it
+// holds, or a read would describe its neighbour.
+TEST_F(SetupApi, EachMemberIsReadByItsOwnKey)
+{
+    const GUID PortsGuid = {0x4D36E978, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
+    Catalog->AddClass("Ports", PortsGuid);
+    const std::vector<std::string> Keys = {"", "a", std::string("x\0y", 3), "", std::string(300, 'k'), "x"};
+    for (std::size_t I = 0; I < Keys.size(); ++I)
+        Catalog->AddDevice(PortsGuid, {Keys[I], "Port " + std::to_string(I)});
+    HDEVINFO Set = Open(PortsGuid);
+    for (std::size_t I = 0; I < Keys.size(); ++I) {
+        std::string Text;
+        EXPECT_TRUE(Read(Set, static_cast<DWORD>(I), Text)) << I;
+        // Two empty keys are one to the catalog: the second reads as the first.
+        EXPECT_EQ(Text, "Port " + std::to_string(I == 3 ? 0 : I)) << I;
+    }
+    SetupDiDestroyDeviceInfoList(Set);
+}
+
 } // namespace
