@@ -50,15 +50,15 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit)
     return Ok;
 }
 
-ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size, int At)
+ssize_t ReadAttribute(std::string_view Dir, std::string_view Name, char* Buffer, std::size_t Size, int At)
 {
     char Path[PATH_MAX];
-    const std::size_t NameLength = std::strlen(Name);
-    if (Dir.size() + 1 + NameLength >= sizeof Path)
+    if (Dir.size() + 1 + Name.size() >= sizeof Path)
         return -1;
     std::memcpy(Path, Dir.data(), Dir.size());
     Path[Dir.size()] = '/';
-    std::memcpy(Path + Dir.size() + 1, Name, NameLength + 1);
+    std::memcpy(Path + Dir.size() + 1, Name.data(), Name.size());
+    Path[Dir.size() + 1 + Name.size()] = '\0';
     // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
     const int Fd = ::openat(At, Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Fd < 0)

@@ -27,7 +27,7 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit);
 // text attribute is formatted into one page, a binary one gives what it has up to the count asked), so
 // one read is all; ReadOpenFile needs a second to see the end. The bytes read, or -1 when it cannot be
 // read. Dir is relative to the open directory At when one is given.
-ssize_t ReadAttribute(std::string_view Dir, const char* Name, char* Buffer, std::size_t Size, int At = AT_FDCWD);
+ssize_t ReadAttribute(std::string_view Dir, std::string_view Name, char* Buffer, std::size_t Size, int At = AT_FDCWD);
 
 // A directory held open by its owner from the first time it is asked for until the owner goes, looked
 // at again when the owner says so: where its path leads elsewhere now (another mount, a new test bed),

@@ -91,20 +91,19 @@ bool Pack(unsigned Bus, std::string_view Ports, std::uint32_t Index, SortKey& Ke
     Key = {0, Index};
     if (Bus >= 4096 || Ports.size() > HighBytes + LowBytes)
         return false;
-    std::uint64_t High = 0;
-    std::uint64_t Low = 0;
     unsigned Marks = 0;
-    for (std::size_t I = 0; I < Ports.size(); ++I) {
-        const unsigned Code = PackedBytes[static_cast<unsigned char>(Ports[I])];
-        Marks |= Code;
-        if (I < HighBytes)
-            High = High << 4 | (Code & 0xF);
-        else
-            Low = Low << 4 | (Code & 0xF);
-    }
+    const auto Packed = [&](std::string_view Bytes, std::size_t Room) {
+        std::uint64_t Value = 0;
+        for (const char Byte : Bytes) {
+            const unsigned Code = PackedBytes[static_cast<unsigned char>(Byte)];
+            Marks |= Code;
+            Value = Value << 4 | (Code & 0xF);
+        }
+        return Value << (4 * (Room - Bytes.size()));
+    };
     const std::size_t InHigh = Ports.size() < HighBytes ? Ports.size() : HighBytes;
-    High = static_cast<std::uint64_t>(Bus) << 52 | High << (4 * (HighBytes - InHigh));
-    Low <<= 4 * (LowBytes - (Ports.size() - InHigh));
+    const std::uint64_t High = static_cast<std::uint64_t>(Bus) << 52 | Packed(Ports.substr(0, InHigh), HighBytes);
+    const std::uint64_t Low = Packed(Ports.substr(InHigh), LowBytes);
     Key = {High, Low << 32 | Index};
     return (Marks & 0x10) == 0;
 }
@@ -318,8 +317,9 @@ DWORD Describe(std::string_view Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
     unsigned Bus = 0;
-    if (std::memchr(Key.data(), '/', Key.size()) == nullptr) {
-        // A device on a port, keyed by its name: read through its link in the bus's directory.
+    if (Key.empty() || Key.front() != '/') {
+        // A device on a port, keyed by its name (every other key is an absolute path): read through its
+        // link in the bus's directory.
         if (!IsPortDeviceName(Key, Bus))
             return ERROR_NO_SUCH_DEVINST;
         const int BusDir = Run.UsbBus().Fd(BusDirectory);
