@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 TObject::~TObject() = default;
 
@@ -12,9 +13,9 @@ void TStrings::Clear()
     Cleared();
 }
 
-void TStrings::Add(const AnsiString& S)
+void TStrings::Add(AnsiString S)
 {
-    FLines.push_back(S);
+    FLines.push_back(std::move(S));
     Added(Count() - 1);
 }
 

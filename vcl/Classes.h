@@ -21,7 +21,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 class TStrings : public TObject {
 public:
     void Clear();
-    void Add(const AnsiString& S);
+    void Add(AnsiString S); // taken over: a line built for the list is not copied again
     int Count() const { return static_cast<int>(FLines.size()); }
     AnsiString Strings(int Index) const;
 

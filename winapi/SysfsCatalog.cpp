@@ -36,14 +36,14 @@ public:
         if (!sysfs::ListDevices(Class->Subsystems, Candidates, Class->Listed))
             return ERROR_NOT_FOUND;
         for (sysfs::ListedDevice& Candidate : Candidates) {
-            SysDevice Device(Candidate.Syspath);
+            SysDevice Device(std::move(Candidate.Syspath));
             Device.KnowSubsystem(Candidate.Subsystem);
             if (Candidate.Devtype != nullptr)
                 Device.KnowDevtype(Candidate.Devtype);
             // The listing has just seen the device; one that leaves before it is described gives the
             // description's error then.
             if (IsMember(*Class, Device, FRun))
-                Devices.push_back(Candidate.Syspath);
+                Devices.push_back(Device.Path());
         }
         return ERROR_SUCCESS;
     }
