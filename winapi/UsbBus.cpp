@@ -164,7 +164,7 @@ bool ListDevices(DeviceKeys& Keys)
     std::vector<SortKey> Order;
     bool Packed = true;
     std::string Names;
-    std::vector<long> Hubs;
+    std::vector<bool> HasHub; // by bus number
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
         const std::string_view Name = Entry;
         if (IsInterfaceName(Name))
@@ -184,8 +184,11 @@ bool ListDevices(DeviceKeys& Keys)
         if (Target.empty())
             return;
         Anchors.push_back({std::move(Target), Hub ? static_cast<long>(Number) : -1});
-        if (Hub)
-            Hubs.push_back(static_cast<long>(Number));
+        if (Hub) {
+            if (Number >= HasHub.size())
+                HasHub.resize(Number + 1);
+            HasHub[Number] = true;
+        }
     });
     if (!Listed && !sysfs::Readable())
         return false;
@@ -194,9 +197,8 @@ bool ListDevices(DeviceKeys& Keys)
         return std::string_view(Names).substr(Device.Offset, Device.Length);
     };
     // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
-    std::sort(Hubs.begin(), Hubs.end());
     const auto Orphan = [&](const SortKey& Key) {
-        if (std::binary_search(Hubs.begin(), Hubs.end(), static_cast<long>(Devices[Key.Index()].Bus)))
+        if (const unsigned Bus = Devices[Key.Index()].Bus; Bus < HasHub.size() && HasHub[Bus])
             return false;
         std::string Target = sysfs::ResolveLink(Dir, AT_FDCWD, (Dir + "/" + std::string(NameOf(Key))).c_str());
         if (!Target.empty())
@@ -269,11 +271,9 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     // PRODUCT=: it is looked for from there first.
     if (Class != nullptr && Name.empty()) {
         std::string_view Type;
-        const std::size_t Next = Ids.data() != nullptr
-                                     ? Uevent.find('\n', static_cast<std::size_t>(Ids.data() - Uevent.data()))
-                                     : std::string_view::npos;
-        if (Next != std::string_view::npos)
-            Type = parse::UeventField(Uevent.substr(Next + 1), "TYPE");
+        if (Ids.data() != nullptr) // the rest of the uevent from the end of the IDs' line
+            Type = parse::UeventField(Uevent.substr(static_cast<std::size_t>(Ids.data() + Ids.size() - Uevent.data())),
+                                      "TYPE");
         if (Type.data() == nullptr)
             Type = parse::UeventField(Uevent, "TYPE");
         if (!parse::UsbTypeClass(Type, *Class) && !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class, At))
