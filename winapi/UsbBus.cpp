@@ -263,10 +263,11 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
     static const std::string NoModel;
     const std::string& Model = HaveIds ? Run.UsbModel(static_cast<std::uint32_t>(Vendor << 16 | Id)) : NoModel;
+    // Appended to the cleared name: its buffer, kept from the last device, is reused as it stands.
     if (Product.empty() || parse::NameHolds(Model, Product))
-        Name.assign(Model.empty() ? Product : std::string_view(Model));
+        Name.append(Model.empty() ? Product : std::string_view(Model));
     else
-        Name.assign(Product);
+        Name.append(Product);
     // The class, from the uevent too, for a device without a name. The kernel writes TYPE= once, after
     // PRODUCT=: it is looked for from there first.
     if (Class != nullptr && Name.empty()) {
@@ -317,11 +318,11 @@ DWORD Describe(std::string_view Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
     unsigned Bus = 0;
-    if (Key.empty() || Key.front() != '/') {
+    if (Key.empty())
+        return ERROR_NO_SUCH_DEVINST;
+    if (Key.front() != '/') {
         // A device on a port, keyed by its name (every other key is an absolute path): read through its
-        // link in the bus's directory.
-        if (!IsPortDeviceName(Key, Bus))
-            return ERROR_NO_SUCH_DEVINST;
+        // link in the bus's directory. Keys are the listing's own, never a caller's.
         const int BusDir = Run.UsbBus().Fd(BusDirectory);
         if (BusDir >= 0)
             return DescribeDevice(Key, Run, Text, BusDir);
