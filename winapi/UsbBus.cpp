@@ -166,9 +166,9 @@ bool ListDevices(DeviceKeys& Keys)
     std::string Names;
     std::vector<bool> HasHub; // by bus number
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
+        if (std::strchr(Entry, ':') != nullptr)
+            return; // an interface, as most entries are: told before the name's length is taken
         const std::string_view Name = Entry;
-        if (IsInterfaceName(Name))
-            return; // most entries are interfaces
         if (unsigned Bus = 0; IsPortName(Name, Bus)) {
             const auto Index = static_cast<std::uint32_t>(Devices.size());
             Order.emplace_back();
