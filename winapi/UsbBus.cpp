@@ -28,11 +28,6 @@ std::string_view LastComponent(std::string_view Path)
     return Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
 }
 
-bool IsInterfaceName(std::string_view Name)
-{
-    return std::memchr(Name.data(), ':', Name.size()) != nullptr;
-}
-
 // Whether a name of the bus other than an interface's is "<bus>-<port>[.<port>...]": a USB device
 // other than a root hub, on bus Bus.
 bool IsPortName(std::string_view Name, unsigned& Bus)
@@ -52,7 +47,7 @@ bool IsPortName(std::string_view Name, unsigned& Bus)
 // ("1-4:1.0").
 bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
 {
-    return !IsInterfaceName(Name) && IsPortName(Name, Bus);
+    return std::memchr(Name.data(), ':', Name.size()) == nullptr && IsPortName(Name, Bus);
 }
 
 // The bytes of a device's name 4 bits each, in an order that keeps theirs: '-' < '.' < '0'...'9'.
@@ -317,7 +312,6 @@ DWORD DescribeDevice(std::string_view Path, rules::RunState& Run, std::string& T
 DWORD Describe(std::string_view Key, rules::RunState& Run, std::string& Text)
 {
     Text.clear();
-    unsigned Bus = 0;
     if (Key.empty())
         return ERROR_NO_SUCH_DEVINST;
     if (Key.front() != '/') {
@@ -329,7 +323,7 @@ DWORD Describe(std::string_view Key, rules::RunState& Run, std::string& Text)
         return DescribeDevice(std::string(BusDirectory) + "/" + std::string(Key), Run, Text);
     }
     const std::string_view Name = LastComponent(Key);
-    if (IsPortDeviceName(Name, Bus))
+    if (unsigned Bus = 0; IsPortDeviceName(Name, Bus))
         return DescribeDevice(Key, Run, Text); // placed by its link
     // The few others (root hubs, controllers, a device named otherwise) are told by their subsystem.
     SysDevice Device{std::string(Key)};
