@@ -29,8 +29,8 @@ std::string_view LastComponent(std::string_view Path)
 }
 
 // Whether a name of the bus other than an interface's is "<bus>-<port>[.<port>...]": a USB device
-// other than a root hub, on bus Bus.
-bool IsPortName(std::string_view Name, unsigned& Bus)
+// other than a root hub, on bus Bus, at the ports Ports (what follows the dash).
+bool IsPortName(std::string_view Name, unsigned& Bus, std::string_view& Ports)
 {
     const char* P = Name.data();
     const char* const End = P + Name.size();
@@ -40,6 +40,7 @@ bool IsPortName(std::string_view Name, unsigned& Bus)
     if (P == Name.data() || End - P < 2 || *P != '-')
         return false;
     Bus = Number;
+    Ports = std::string_view(P + 1, static_cast<std::size_t>(End - P - 1));
     return true;
 }
 
@@ -47,7 +48,8 @@ bool IsPortName(std::string_view Name, unsigned& Bus)
 // ("1-4:1.0").
 bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
 {
-    return std::memchr(Name.data(), ':', Name.size()) == nullptr && IsPortName(Name, Bus);
+    std::string_view Ports;
+    return std::memchr(Name.data(), ':', Name.size()) == nullptr && IsPortName(Name, Bus, Ports);
 }
 
 // The bytes of a device's name 4 bits each, in an order that keeps theirs: '-' < '.' < '0'...'9'.
@@ -103,7 +105,7 @@ bool Pack(unsigned Bus, std::string_view Ports, std::uint32_t Index, SortKey& Ke
     return (Marks & 0x10) == 0;
 }
 
-// A device of a bus: its bus, and its name in the listing's text.
+// A device of a bus: its bus, and where its name is stored in the listing's keys.
 struct BusDevice {
     unsigned Bus;
     std::uint32_t Offset;
@@ -154,22 +156,23 @@ bool ListDevices(DeviceKeys& Keys)
     std::vector<Anchor> Anchors;
     ListControllers(Anchors);
 
+    // The devices on ports, their names stored in Keys as they are read and made keys in order at the end.
     const std::string Dir = BusDirectory;
     std::vector<BusDevice> Devices;
     std::vector<SortKey> Order;
     bool Packed = true;
-    std::string Names;
     std::vector<bool> HasHub; // by bus number
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
         if (std::strchr(Entry, ':') != nullptr)
             return; // an interface, as most entries are: told before the name's length is taken
         const std::string_view Name = Entry;
-        if (unsigned Bus = 0; IsPortName(Name, Bus)) {
+        unsigned Bus = 0;
+        if (std::string_view Ports; IsPortName(Name, Bus, Ports)) {
             const auto Index = static_cast<std::uint32_t>(Devices.size());
             Order.emplace_back();
-            Packed = Pack(Bus, Name.substr(Name.find('-') + 1), Index, Order.back()) && Packed;
-            Devices.push_back({Bus, static_cast<std::uint32_t>(Names.size()), static_cast<std::uint32_t>(Name.size())});
-            Names.append(Name);
+            Packed = Pack(Bus, Ports, Index, Order.back()) && Packed;
+            Devices.push_back(
+                {Bus, static_cast<std::uint32_t>(Keys.store(Name)), static_cast<std::uint32_t>(Name.size())});
             return;
         }
         // A root hub, or an entry named otherwise, placed by where its link leads.
@@ -189,34 +192,38 @@ bool ListDevices(DeviceKeys& Keys)
         return false;
     const auto NameOf = [&](const SortKey& Key) {
         const BusDevice& Device = Devices[Key.Index()];
-        return std::string_view(Names).substr(Device.Offset, Device.Length);
+        return Keys.stored(Device.Offset, Device.Length);
     };
-    // A device whose root hub was not listed (it went as the listing ran) is placed by its link too.
-    const auto Orphan = [&](const SortKey& Key) {
-        if (const unsigned Bus = Devices[Key.Index()].Bus; Bus < HasHub.size() && HasHub[Bus])
-            return false;
-        std::string Target = sysfs::ResolveLink(Dir, AT_FDCWD, (Dir + "/" + std::string(NameOf(Key))).c_str());
-        if (!Target.empty())
-            Anchors.push_back({std::move(Target), -1});
-        return true;
-    };
-    Order.erase(std::remove_if(Order.begin(), Order.end(), Orphan), Order.end());
+    const auto BusOf = [&](const SortKey& Key) { return Devices[Key.Index()].Bus; };
 
     if (Packed) {
         std::sort(Order.begin(), Order.end());
     } else {
         std::sort(Order.begin(), Order.end(), [&](const SortKey& A, const SortKey& B) {
-            const unsigned BusA = Devices[A.Index()].Bus;
-            const unsigned BusB = Devices[B.Index()].Bus;
-            return BusA != BusB ? BusA < BusB : NameOf(A) < NameOf(B);
+            return BusOf(A) != BusOf(B) ? BusOf(A) < BusOf(B) : NameOf(A) < NameOf(B);
         });
+    }
+    // The devices of a bus whose root hub was not listed (it went as the listing ran) are placed by their
+    // links too; the others follow their hub.
+    const auto BusEnd = [&](std::vector<SortKey>::iterator From) {
+        return std::upper_bound(From, Order.end(), BusOf(*From),
+                                [&](unsigned Bus, const SortKey& Key) { return Bus < BusOf(Key); });
+    };
+    for (auto First = Order.begin(); First != Order.end();) {
+        const auto End = BusEnd(First);
+        if (const unsigned Bus = BusOf(*First); Bus >= HasHub.size() || !HasHub[Bus]) {
+            for (; First != End; ++First) {
+                std::string Target =
+                    sysfs::ResolveLink(Dir, AT_FDCWD, (Dir + "/" + std::string(NameOf(*First))).c_str());
+                if (!Target.empty())
+                    Anchors.push_back({std::move(Target), -1});
+            }
+        }
+        First = End;
     }
     std::sort(Anchors.begin(), Anchors.end(), [](const Anchor& A, const Anchor& B) { return A.Path < B.Path; });
 
-    std::size_t AnchorBytes = 0;
-    for (const Anchor& Item : Anchors)
-        AnchorBytes += Item.Path.size();
-    Keys.reserve(Anchors.size() + Order.size(), AnchorBytes + Names.size());
+    Keys.reserve(Anchors.size() + Order.size());
     for (const Anchor& Item : Anchors) {
         if (!Keys.empty() && Keys.back() == Item.Path)
             continue; // one device listed twice
@@ -226,9 +233,9 @@ bool ListDevices(DeviceKeys& Keys)
         // Root hubs in path order need not be in the order of their numbers (usb10 before usb2).
         const auto Bus = static_cast<unsigned>(Item.Bus);
         auto Next = std::lower_bound(Order.begin(), Order.end(), Bus,
-                                     [&](const SortKey& Key, unsigned B) { return Devices[Key.Index()].Bus < B; });
-        for (; Next != Order.end() && Devices[Next->Index()].Bus == Bus; ++Next)
-            Keys.push_back(NameOf(*Next));
+                                     [&](const SortKey& Key, unsigned B) { return BusOf(Key) < B; });
+        for (; Next != Order.end() && BusOf(*Next) == Bus; ++Next)
+            Keys.add(Devices[Next->Index()].Offset, Devices[Next->Index()].Length);
     }
     return true;
 }

@@ -19,37 +19,43 @@ struct SetupClassName {
     GUID Guid;
 };
 
-// The keys of one listing, one after another in one buffer: a listing of thousands of devices makes a
-// few allocations, not one per key. A key is any bytes, an empty one too.
+// The keys of one listing, their bytes in one buffer: a listing of thousands of devices makes a few
+// allocations, not one per key. A key is any bytes, an empty one too. Bytes can be stored first and made
+// keys later, in another order, without a copy.
 class DeviceKeys {
 public:
     void clear()
     {
         FText.clear();
-        FEnds.clear();
+        FKeys.clear();
     }
-    void push_back(std::string_view Key)
+    void push_back(std::string_view Key) { add(store(Key), Key.size()); }
+    // Puts Bytes in the buffer, a key of none yet; where they begin, for add().
+    std::size_t store(std::string_view Bytes)
     {
-        FText.append(Key);
-        FEnds.push_back(FText.size());
+        FText.append(Bytes);
+        return FText.size() - Bytes.size();
     }
-    void reserve(std::size_t Keys, std::size_t Bytes)
+    // The Length bytes stored at Offset, as they are now.
+    std::string_view stored(std::size_t Offset, std::size_t Length) const
     {
-        FEnds.reserve(Keys);
-        FText.reserve(Bytes);
+        return std::string_view(FText).substr(Offset, Length);
     }
-    std::size_t size() const { return FEnds.size(); }
-    bool empty() const { return FEnds.empty(); }
-    std::string_view operator[](std::size_t Index) const
-    {
-        const std::size_t Begin = Index == 0 ? 0 : FEnds[Index - 1];
-        return std::string_view(FText).substr(Begin, FEnds[Index] - Begin);
-    }
-    std::string_view back() const { return (*this)[FEnds.size() - 1]; }
+    // Makes the Length bytes stored at Offset the next key.
+    void add(std::size_t Offset, std::size_t Length) { FKeys.push_back({Offset, Length}); }
+    void reserve(std::size_t Keys) { FKeys.reserve(Keys); }
+    std::size_t size() const { return FKeys.size(); }
+    bool empty() const { return FKeys.empty(); }
+    std::string_view operator[](std::size_t Index) const { return stored(FKeys[Index].Offset, FKeys[Index].Length); }
+    std::string_view back() const { return (*this)[FKeys.size() - 1]; }
 
 private:
+    struct Span {
+        std::size_t Offset;
+        std::size_t Length;
+    };
     std::string FText;
-    std::vector<std::size_t> FEnds; // where each key ends in FText
+    std::vector<Span> FKeys; // where each key stands in FText
 };
 
 class DeviceCatalog {
