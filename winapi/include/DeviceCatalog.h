@@ -36,7 +36,7 @@ public:
         FText.append(Bytes);
         return FText.size() - Bytes.size();
     }
-    // The Length bytes stored at Offset, as they are now.
+    // The Length bytes stored at Offset: a view that holds until more bytes are stored.
     std::string_view stored(std::size_t Offset, std::size_t Length) const
     {
         return std::string_view(FText).substr(Offset, Length);
