@@ -38,10 +38,13 @@ start_session_bus "${user[@]}"
 # XDG_RUNTIME_DIR once it is up.
 wayland= swaysock=
 as_user() {
-  "${user[@]}" env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
+  ${as_user_exec:-} "${user[@]}" env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
     DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" ${wayland:+WAYLAND_DISPLAY="$wayland"} \
     ${swaysock:+SWAYSOCK="$swaysock"} "$@"
 }
+# as_user for a program left running: the subshell that & starts for a function becomes the program, so
+# that $! is the program itself, and the cleanup's kill ends it rather than a shell above it.
+as_user_in_background() { as_user_exec=exec as_user "$@"; }
 
 # One output of 1280x1024, no bar; Form1 floats, as on a desktop that stacks windows.
 cat >"$tmp/sway.config" <<'EOF'
@@ -49,7 +52,7 @@ output HEADLESS-1 resolution 1280x1024
 for_window [title="^Form1$"] floating enable
 EOF
 chmod 644 "$tmp/sway.config"
-as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+as_user_in_background WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
   sway --config "$tmp/sway.config" >"$tmp/sway.log" 2>&1 &
 sway_pid=$!
 # Up once both sockets are there and it answers with its output.
@@ -63,7 +66,7 @@ done
 [[ -n $wayland && -n $swaysock ]] && as_user swaymsg -t get_outputs 2>/dev/null | grep -q HEADLESS-1 ||
   fail "sway did not start: $(tail -5 "$tmp/sway.log")"
 
-as_user QT_QPA_PLATFORM=wayland "$exe" >"$tmp/out" 2>"$tmp/err" &
+as_user_in_background QT_QPA_PLATFORM=wayland "$exe" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 
 # Form1's content area on the output, from the compositor's tree: "x y width height".
