@@ -234,8 +234,10 @@ bool ListDevices(DeviceKeys& Keys)
         const auto Bus = static_cast<unsigned>(Item.Bus);
         auto Next = std::lower_bound(Order.begin(), Order.end(), Bus,
                                      [&](const SortKey& Key, unsigned B) { return BusOf(Key) < B; });
-        for (; Next != Order.end() && BusOf(*Next) == Bus; ++Next)
-            Keys.add(Devices[Next->Index()].Offset, Devices[Next->Index()].Length);
+        for (; Next != Order.end() && BusOf(*Next) == Bus; ++Next) {
+            const BusDevice& Device = Devices[Next->Index()];
+            Keys.add(Device.Offset, Device.Length);
+        }
     }
     return true;
 }
