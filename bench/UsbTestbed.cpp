@@ -85,6 +85,25 @@ std::string Hex2(unsigned Value)
     return Text;
 }
 
+// A 16-bit field of a descriptor, low byte first, as it travels on the bus.
+std::string Hex16(const char* Hex)
+{
+    const unsigned Value = static_cast<unsigned>(std::strtoul(Hex, nullptr, 16));
+    return Hex2(Value) + Hex2(Value >> 8);
+}
+
+// The kernel's "descriptors" file of a usb_device: its device descriptor, then its configuration with
+// its interfaces (no endpoints). umockdev writes an H: line's hexadecimal out as the bytes.
+std::string Descriptors(const char* Vendor, const char* Product, unsigned DeviceClass, unsigned Interfaces,
+                        unsigned InterfaceClass)
+{
+    std::string Hex = "12010002" + Hex2(DeviceClass) + "000040" + Hex16(Vendor) + Hex16(Product) + "0001000000" + "01";
+    Hex += "0902" + Hex2(9 + 9 * Interfaces) + "00" + Hex2(Interfaces) + "0100a032";
+    for (unsigned I = 0; I < Interfaces; ++I)
+        Hex += "0904" + Hex2(I) + "0000" + Hex2(InterfaceClass) + "000000";
+    return Hex;
+}
+
 // "%x" of a four-digit ID: "05e3" is "5e3".
 std::string NoLeadingZeros(const char* Hex)
 {
@@ -94,7 +113,8 @@ std::string NoLeadingZeros(const char* Hex)
 }
 
 void UsbDevice(std::string& Out, const std::string& Path, std::size_t Bus, std::size_t Number, const char* Vendor,
-               const char* Product, const char* ProductString, unsigned DeviceClass, unsigned Interfaces)
+               const char* Product, const char* ProductString, unsigned DeviceClass, unsigned Interfaces,
+               unsigned InterfaceClass)
 {
     Line(Out, "P", Path);
     // The uevent as the kernel writes it for a usb_device: its node, type, driver, IDs (without the
@@ -119,6 +139,7 @@ void UsbDevice(std::string& Out, const std::string& Path, std::size_t Bus, std::
     Attribute(Out, "devnum", std::to_string(Number));
     if (ProductString != nullptr)
         Attribute(Out, "product", ProductString);
+    Line(Out, "H", "descriptors=" + Descriptors(Vendor, Product, DeviceClass, Interfaces, InterfaceClass));
     Out += '\n';
 }
 
@@ -169,7 +190,7 @@ std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
 
         const std::size_t Bus = C + 1;
         const std::string Root = "usb" + std::to_string(Bus);
-        UsbDevice(Out, Pci + "/" + Root, Bus, 1, "1d6b", "0002", "xHCI Host Controller", 0x09, 1);
+        UsbDevice(Out, Pci + "/" + Root, Bus, 1, "1d6b", "0002", "xHCI Host Controller", 0x09, 1, 0x09);
         UsbInterfaces(Out, Pci + "/" + Root, std::to_string(Bus) + "-0", 1, 0x09, Shape);
         Hubs.push_back({Pci + "/" + Root, Root, Bus, RootPorts});
         ++Shape.UsbDevices;
@@ -187,7 +208,8 @@ std::string UsbTreeRecords(std::size_t Devices, UsbTree& Shape)
             Hubs.pop_front();
 
         const Kind& K = Kinds[I % 10];
-        UsbDevice(Out, Path, Bus, NextNumber[Bus]++, K.Vendor, K.Product, K.ProductString, K.DeviceClass, K.Interfaces);
+        UsbDevice(Out, Path, Bus, NextNumber[Bus]++, K.Vendor, K.Product, K.ProductString, K.DeviceClass, K.Interfaces,
+                  K.InterfaceClass);
         UsbInterfaces(Out, Path, Name, K.Interfaces, K.InterfaceClass, Shape);
         ++Shape.UsbDevices;
         if (K.DeviceClass == 0x09)
@@ -328,6 +350,15 @@ std::string Unescape(const std::string& Text)
     return Out;
 }
 
+// The bytes an H: line's hexadecimal stands for.
+std::string Unhex(const std::string& Hex)
+{
+    std::string Out;
+    for (std::size_t I = 0; I + 1 < Hex.size(); I += 2)
+        Out += static_cast<char>(std::stoi(Hex.substr(I, 2), nullptr, 16));
+    return Out;
+}
+
 void WriteFile(const fs::path& Path, const std::string& Text)
 {
     std::ofstream File(Path, std::ios::binary | std::ios::trunc);
@@ -348,7 +379,7 @@ void Link(const fs::path& Root, const std::string& Link, const std::string& Targ
         throw std::runtime_error("cannot link " + At.string() + ": " + Error.message());
 }
 
-// One record (P:, E: and A: lines) as sysfs shows a device: a subsystem on the bus (pci, usb) is
+// One record (P:, E:, A: and H: lines) as sysfs shows a device: a subsystem on the bus (pci, usb) is
 // under /sys/bus, any other under /sys/class.
 void WriteDevice(const fs::path& Root, const std::string& Record)
 {
@@ -376,6 +407,9 @@ void WriteDevice(const fs::path& Root, const std::string& Record)
         } else if (Line[0] == 'A') {
             const std::size_t Equals = Text.find('=');
             Attributes.emplace_back(Text.substr(0, Equals), Unescape(Text.substr(Equals + 1)));
+        } else if (Line[0] == 'H') {
+            const std::size_t Equals = Text.find('=');
+            Attributes.emplace_back(Text.substr(0, Equals), Unhex(Text.substr(Equals + 1)));
         }
     }
     if (Path.empty())

@@ -161,49 +161,14 @@ std::string_view UeventField(std::string_view Text, std::string_view Key)
     return {};
 }
 
-namespace {
-
-// The Count fields of Text separated by slashes, each 1 to MaxDigits digits of the base, none above
-// Max; the first two kept. False for any other text.
-template <unsigned Base, std::size_t Count, std::size_t MaxDigits, unsigned long Max>
-bool SlashFields(std::string_view Text, unsigned long (&Kept)[2])
+bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
 {
-    // One pass: a device's uevent is parsed for every USB device listed.
-    const char* P = Text.data();
-    const char* const End = P + Text.size();
-    for (std::size_t Field = 0; Field < Count; ++Field) {
-        if (Field > 0 && (P == End || *P++ != '/'))
-            return false;
-        const char* const Digits = P;
-        unsigned long Value = 0;
-        for (unsigned Digit; P < End && (Digit = DigitValues[static_cast<unsigned char>(*P)]) < Base; ++P)
-            Value = Value * Base + Digit;
-        if (P == Digits || static_cast<std::size_t>(P - Digits) > MaxDigits || Value > Max)
-            return false;
-        if (Field < 2)
-            Kept[Field] = Value;
-    }
-    return P == End;
-}
-
-} // namespace
-
-bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id)
-{
-    unsigned long Kept[2] = {};
-    if (!SlashFields<16, 3, 4, 0xFFFF>(Product, Kept))
+    // bLength 18, bDescriptorType 1 (DEVICE); bDeviceClass at 4, idVendor at 8, idProduct at 10.
+    if (Data.size() < 18 || Byte(Data, 0) != 18 || Byte(Data, 1) != 1)
         return false;
-    Vendor = Kept[0];
-    Id = Kept[1];
-    return true;
-}
-
-bool UsbTypeClass(std::string_view Type, unsigned long& Class)
-{
-    unsigned long Kept[2] = {};
-    if (!SlashFields<10, 3, 3, 255>(Type, Kept))
-        return false;
-    Class = Kept[0];
+    Device.Class = Byte(Data, 4);
+    Device.Vendor = Byte(Data, 8) | static_cast<unsigned long>(Byte(Data, 9)) << 8;
+    Device.Id = Byte(Data, 10) | static_cast<unsigned long>(Byte(Data, 11)) << 8;
     return true;
 }
 

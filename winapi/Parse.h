@@ -66,10 +66,15 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit);
 // line "Key=...", enclosing double quotes removed; empty when no line names it. A view into Text.
 std::string_view UeventField(std::string_view Text, std::string_view Key);
 
-// What a USB device's uevent says of it: PRODUCT=<idVendor>/<idProduct>/<bcdDevice> in hexadecimal,
-// TYPE=<class>/<subclass>/<protocol> in decimal. False when the value is not of that form.
-bool UsbProductIds(std::string_view Product, unsigned long& Vendor, unsigned long& Id);
-bool UsbTypeClass(std::string_view Type, unsigned long& Class);
+// What a USB device's own descriptor says of it (the first 18 bytes of its "descriptors" file, 16-bit
+// fields low byte first, as on the bus): its IDs and its class. False when Data does not begin with a
+// device descriptor.
+struct UsbDescriptor {
+    unsigned long Vendor;
+    unsigned long Id;
+    unsigned long Class;
+};
+bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device);
 // The key the hwdb knows a USB device by, from its IDs (vendor << 16 | product): "usb:v1D6Bp0002".
 std::string UsbHwdbKey(std::uint32_t Ids);
 

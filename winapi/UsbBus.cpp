@@ -125,10 +125,18 @@ bool HexAttribute(std::string_view Dir, const char* Name, unsigned long Max, uns
     return Got > 0 && parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Value) && Value <= Max;
 }
 
-// The IDs from their attributes, for a uevent without them (or with them malformed).
-bool IdsFromAttributes(std::string_view Dir, unsigned long& Vendor, unsigned long& Id, int At = AT_FDCWD)
+// A USB device's IDs and class from its device descriptor, else from their attributes (a tree that
+// lacks the descriptors file, or holds a short one). False without the IDs.
+bool ReadIdentity(std::string_view Dir, parse::UsbDescriptor& Device, int At = AT_FDCWD)
 {
-    return HexAttribute(Dir, "idVendor", 0xFFFF, Vendor, At) && HexAttribute(Dir, "idProduct", 0xFFFF, Id, At);
+    char Bytes[18];
+    const ssize_t Got = sysfs::ReadAttribute(Dir, "descriptors", Bytes, sizeof Bytes, At);
+    if (Got > 0 && parse::UsbDeviceDescriptor(std::string_view(Bytes, static_cast<std::size_t>(Got)), Device))
+        return true;
+    if (!HexAttribute(Dir, "bDeviceClass", 0xFF, Device.Class, At))
+        Device.Class = 0;
+    return HexAttribute(Dir, "idVendor", 0xFFFF, Device.Vendor, At) &&
+           HexAttribute(Dir, "idProduct", 0xFFFF, Device.Id, At);
 }
 
 // The PCI devices of class 0C03 (USB host controllers).
@@ -251,50 +259,35 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     const ssize_t ProductLength = sysfs::ReadAttribute(Dir, "product", Text, sizeof Text, At);
     const std::string_view Product =
         parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
-
-    // The IDs from the uevent, else from their attributes.
-    char Buffer[sysfs::AttributeLimit];
-    const ssize_t UeventLength = sysfs::ReadAttribute(Dir, "uevent", Buffer, sizeof Buffer, At);
-    if (UeventLength < 0 && ProductLength < 0)
+    parse::UsbDescriptor Device{};
+    const bool HaveIds = ReadIdentity(Dir, Device, At);
+    // Gone, unless what was read came from it or it still has its uevent file.
+    if (!HaveIds && ProductLength < 0 && sysfs::ReadAttribute(Dir, "uevent", Text, 1, At) < 0)
         return false;
-    const std::string_view Uevent(Buffer, UeventLength > 0 ? static_cast<std::size_t>(UeventLength) : 0);
-    unsigned long Vendor = 0;
-    unsigned long Id = 0;
-    const std::string_view Ids = parse::UeventField(Uevent, "PRODUCT");
-    const bool HaveIds = parse::UsbProductIds(Ids, Vendor, Id) || IdsFromAttributes(Dir, Vendor, Id, At);
 
     // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
     static const std::string NoModel;
-    const std::string& Model = HaveIds ? Run.UsbModel(static_cast<std::uint32_t>(Vendor << 16 | Id)) : NoModel;
+    const std::string& Model =
+        HaveIds ? Run.UsbModel(static_cast<std::uint32_t>(Device.Vendor << 16 | Device.Id)) : NoModel;
     // Appended to the cleared name: its buffer, kept from the last device, is reused as it stands.
     if (Product.empty() || parse::NameHolds(Model, Product))
         Name.append(Model.empty() ? Product : std::string_view(Model));
     else
         Name.append(Product);
-    // The class, from the uevent too, for a device without a name. The kernel writes TYPE= once, after
-    // PRODUCT=: it is looked for from there first.
-    if (Class != nullptr && Name.empty()) {
-        std::string_view Type;
-        if (Ids.data() != nullptr) // the rest of the uevent from the end of the IDs' line
-            Type = parse::UeventField(Uevent.substr(static_cast<std::size_t>(Ids.data() + Ids.size() - Uevent.data())),
-                                      "TYPE");
-        if (Type.data() == nullptr)
-            Type = parse::UeventField(Uevent, "TYPE");
-        if (!parse::UsbTypeClass(Type, *Class) && !HexAttribute(Dir, "bDeviceClass", ~0UL, *Class, At))
-            *Class = 0;
-    }
+    if (Class != nullptr && Name.empty())
+        *Class = Device.Class;
     return true;
 }
 
 bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
 {
-    char Uevent[sysfs::AttributeLimit];
-    const ssize_t Got = sysfs::ReadAttribute(Dir, "uevent", Uevent, sizeof Uevent);
-    return (Got > 0 &&
-            parse::UsbProductIds(parse::UeventField(std::string_view(Uevent, static_cast<std::size_t>(Got)), "PRODUCT"),
-                                 Vendor, Id)) ||
-           IdsFromAttributes(Dir, Vendor, Id);
+    parse::UsbDescriptor Device{};
+    if (!ReadIdentity(Dir, Device))
+        return false;
+    Vendor = Device.Vendor;
+    Id = Device.Id;
+    return true;
 }
 
 namespace {

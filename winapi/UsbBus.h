@@ -30,7 +30,7 @@ bool ListDevices(DeviceKeys& Keys);
 bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, unsigned long* Class = nullptr,
                 int At = AT_FDCWD);
 
-// A USB device's IDs: from its uevent (PRODUCT=), else from idVendor and idProduct. False without them.
+// A USB device's IDs: from its device descriptor, else from idVendor and idProduct. False without them.
 bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id);
 
 // The description of a member of the USB class listed by ListDevices: a controller's hwdb model or "USB

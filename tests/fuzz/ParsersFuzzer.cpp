@@ -123,36 +123,6 @@ void FuzzLinkTarget(std::string_view In)
     Check(winapi::sysfs::LinkTarget(Dir, To) == Normal, "LinkTarget", "landed elsewhere than the normal path");
 }
 
-void FuzzUsbUevent(std::string_view In)
-{
-    // Whatever PRODUCT= or TYPE= holds: an answer only for three fields, printed back as they were
-    // (the kernel prints no leading zeros, so those are compared without them).
-    auto Stripped = [](std::string_view Field) {
-        std::string Text;
-        for (const char C : Field)
-            Text += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-        const std::size_t First = Text.find_first_not_of('0');
-        return First == std::string::npos ? std::string("0") : Text.substr(First);
-    };
-    unsigned long Vendor = 0, Id = 0, Class = 0;
-    if (parse::UsbProductIds(In, Vendor, Id)) {
-        Check(Vendor <= 0xFFFF && Id <= 0xFFFF, "UsbProductIds", "gave an ID above 16 bits");
-        char Printed[32];
-        std::snprintf(Printed, sizeof Printed, "%lx/%lx/", Vendor, Id);
-        const std::size_t Slash = In.find('/');
-        const std::string Both = Stripped(In.substr(0, Slash)) + "/" +
-                                 Stripped(In.substr(Slash + 1, In.find('/', Slash + 1) - Slash - 1)) + "/";
-        Check(Both == Printed, "UsbProductIds", "gave IDs other than its fields say");
-        Check(std::count(In.begin(), In.end(), '/') == 2, "UsbProductIds", "took other than three fields");
-    }
-    if (parse::UsbTypeClass(In, Class)) {
-        Check(Class <= 255, "UsbTypeClass", "gave a class above a byte");
-        Check(std::to_string(Class) == Stripped(In.substr(0, In.find('/'))), "UsbTypeClass",
-              "gave a class other than its first field says");
-        Check(std::count(In.begin(), In.end(), '/') == 2, "UsbTypeClass", "took other than three fields");
-    }
-}
-
 void FuzzBitmap(std::string_view In)
 {
     // Any text: asking for any bit must answer, and never for a bit past its words.
@@ -320,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Size == 0)
         return 0;
     const std::string_view In(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    switch (Data[0] % 15) {
+    switch (Data[0] % 14) {
     case 0:
         FuzzTrim(In);
         break;
@@ -362,9 +332,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         break;
     case 13:
         FuzzLinkTarget(In);
-        break;
-    case 14:
-        FuzzUsbUevent(In);
         break;
     }
     return 0;

@@ -344,47 +344,37 @@ TEST(Vpd89, TheModelOfTheIdentifyData)
         EXPECT_EQ(VpdAtaIdentifyModel(C.Page), C.Model) << C.Label;
 }
 
-TEST(UsbUevent, IdsAndClassAsTheKernelPrintsThem)
+// The device descriptor at the head of a USB device's "descriptors" file: its 16-bit fields low byte first.
+TEST(UsbDescriptor, IdsAndClassFromTheDeviceDescriptor)
 {
+    using namespace std::string_literals;
+    // A Unifying receiver's, as the kernel hands it out, followed by its configuration.
+    const std::string Receiver = "\x12\x01\x00\x02\x00\x00\x00\x08\x6d\x04\x2b\xc5\x01\x12\x01\x02\x00\x01"s;
+    const std::string Hub = "\x12\x01\x10\x02\x09\x00\x02\x40\x3b\x1d\x02\x00\x06\x06\x03\x02\x01\x01"s;
+    const std::string Highest = "\x12\x01\x00\x02\xff\x00\x00\x40\xff\xff\xff\xff\x00\x01\x00\x00\x00\x01"s;
+    const std::string Configuration = "\x09\x02\x3b\x00\x03\x01\x04\xa0\x31"s;
     const struct {
-        const char* Product;
+        const char* What;
+        std::string Data;
         bool Ok;
-        unsigned long Vendor, Id;
-    } Products[] = {
-        {"46d/c52b/1201", true, 0x046D, 0xC52B},
-        {"1d6b/2/606", true, 0x1D6B, 0x0002},
-        {"0/0/0", true, 0, 0},
-        {"FFFF/ffff/ffff", true, 0xFFFF, 0xFFFF},
-        {"10000/1/0", false, 0, 0},
-        {"46d/c52b", false, 0, 0},
-        {"46d/c52b/1/2", false, 0, 0},
-        {"46d//1", false, 0, 0},
-        {"46d/c5 2b/1", false, 0, 0},
-        {"46d/c52b/12345", false, 0, 0},
-        {"", false, 0, 0},
-        {"/c52b/1", false, 0, 0},
+        unsigned long Vendor, Id, Class;
+    } Cases[] = {
+        {"receiver and its configuration", Receiver + Configuration, true, 0x046D, 0xC52B, 0x00},
+        {"device descriptor alone", Receiver, true, 0x046D, 0xC52B, 0x00},
+        {"root hub", Hub, true, 0x1D3B, 0x0002, 0x09},
+        {"every bit set", Highest, true, 0xFFFF, 0xFFFF, 0xFF},
+        {"one byte short", Receiver.substr(0, 17), false, 0, 0, 0},
+        {"another length", "\x11"s + Receiver.substr(1), false, 0, 0, 0},
+        {"a configuration first", Configuration + Receiver, false, 0, 0, 0},
+        {"empty", "", false, 0, 0, 0},
     };
-    for (const auto& Case : Products) {
-        unsigned long Vendor = 7, Id = 7;
-        EXPECT_EQ(winapi::parse::UsbProductIds(Case.Product, Vendor, Id), Case.Ok) << Case.Product;
+    for (const auto& Case : Cases) {
+        winapi::parse::UsbDescriptor Device{7, 7, 7};
+        EXPECT_EQ(winapi::parse::UsbDeviceDescriptor(Case.Data, Device), Case.Ok) << Case.What;
         if (Case.Ok) {
-            EXPECT_EQ(Vendor, Case.Vendor) << Case.Product;
-            EXPECT_EQ(Id, Case.Id) << Case.Product;
-        }
-    }
-    const struct {
-        const char* Type;
-        bool Ok;
-        unsigned long Class;
-    } Types[] = {
-        {"9/0/3", true, 9}, {"239/2/1", true, 239}, {"255/255/255", true, 255}, {"256/0/0", false, 0},
-        {"9/0", false, 0},  {"0x9/0/0", false, 0},  {"9/0/0/0", false, 0},      {"", false, 0},
-    };
-    for (const auto& Case : Types) {
-        unsigned long Class = 7;
-        EXPECT_EQ(winapi::parse::UsbTypeClass(Case.Type, Class), Case.Ok) << Case.Type;
-        if (Case.Ok) {
-            EXPECT_EQ(Class, Case.Class) << Case.Type;
+            EXPECT_EQ(Device.Vendor, Case.Vendor) << Case.What;
+            EXPECT_EQ(Device.Id, Case.Id) << Case.What;
+            EXPECT_EQ(Device.Class, Case.Class) << Case.What;
         }
     }
 }

@@ -406,47 +406,49 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
     EXPECT_EQ(List("USB").Lines, Expected);
 }
 
-// A USB device's IDs and class come from its uevent (PRODUCT=, TYPE=), as the kernel writes them there;
-// where the uevent lacks them or they are malformed, from the attributes.
-TEST_F(SysfsCatalog, UsbIdsAndClassFromTheUeventElseTheAttributes)
+// A USB device's IDs and class come from its device descriptor, the head of the "descriptors" file the
+// kernel writes for every one; where that is missing or short, from the attributes.
+TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
 {
     using Strings = std::vector<std::string>;
+    // A device descriptor of the given IDs and class, low bytes first.
+    auto Descriptor = [](unsigned Vendor, unsigned Id, unsigned Class) {
+        std::string Bytes = {'\x12', '\x01', '\x00', '\x02', static_cast<char>(Class), '\0', '\0', '\x40'};
+        for (unsigned Field : {Vendor, Id, 0x0100u})
+            Bytes += {static_cast<char>(Field & 0xFF), static_cast<char>(Field >> 8)};
+        Bytes += std::string("\x00\x00\x00\x01", 4);
+        return Bytes;
+    };
     const struct {
         const char* What;
         Strings Attributes;
-        Strings Uevent;
+        std::string Descriptors;
         const char* Expected;
     } Cases[] = {
-        {"IDs from the uevent alone",
-         {"bNumInterfaces", " 1\n"},
-         {"PRODUCT", "46d/c52b/1201", "TYPE", "0/0/0"},
+        {"IDs from the descriptor alone", {"bNumInterfaces", " 1\n"}, Descriptor(0x046D, 0xC52B, 0), "Unifying Receiver"},
+        {"the descriptor before the attributes",
+         {"idVendor", "ffff\n", "idProduct", "0001\n"},
+         Descriptor(0x046D, 0xC52B, 0),
          "Unifying Receiver"},
-        {"uevent PRODUCT with two fields",
+        {"descriptor one byte short",
          {"idVendor", "046d\n", "idProduct", "c52b\n"},
-         {"PRODUCT", "46d/c52b"},
+         Descriptor(0x1234, 0x5678, 0).substr(0, 17),
          "Unifying Receiver"},
-        {"uevent PRODUCT not hexadecimal",
-         {"idVendor", "046d\n", "idProduct", "c52b\n"},
-         {"PRODUCT", "4x6d/c52b/1"},
-         "Unifying Receiver"},
-        {"uevent PRODUCT above 16 bits",
-         {"idVendor", "046d\n", "idProduct", "c52b\n"},
-         {"PRODUCT", "1046d/c52b/1"},
-         "Unifying Receiver"},
-        {"no IDs anywhere", {"bNumInterfaces", " 1\n"}, {}, "USB Device"},
-        {"hub class from the uevent", {}, {"PRODUCT", "ffff/77/0", "TYPE", "9/0/1"}, "Generic USB Hub"},
-        {"hub class from the attribute",
-         {"bDeviceClass", "09\n"},
-         {"PRODUCT", "ffff/78/0", "TYPE", "9x/0/0"},
+        {"no descriptor", {"idVendor", "046d\n", "idProduct", "c52b\n"}, "", "Unifying Receiver"},
+        {"ID attribute above 16 bits", {"idVendor", "1046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"}, "",
+         "USB Device"},
+        {"no IDs anywhere", {"bNumInterfaces", " 1\n"}, "", "USB Device"},
+        {"hub class from the descriptor", {}, Descriptor(0xFFFF, 0x77, 9), "Generic USB Hub"},
+        {"hub class from the attribute", {"idVendor", "ffff\n", "idProduct", "0078\n", "bDeviceClass", "09\n"}, "",
          "Generic USB Hub"},
-        {"class above a byte", {"bNumInterfaces", " 1\n"}, {"PRODUCT", "ffff/79/0", "TYPE", "265/0/0"}, "USB Device"},
-        {"composite", {"bNumInterfaces", " 2\n"}, {"PRODUCT", "ffff/7a/0", "TYPE", "0/0/0"}, "USB Composite Device"},
+        {"composite", {"bNumInterfaces", " 2\n"}, Descriptor(0xFFFF, 0x7A, 0), "USB Composite Device"},
     };
     const TClassListing Before = List("USB");
     for (const auto& Case : Cases) {
-        Strings Uevent = {"DEVTYPE", "usb_device"};
-        Uevent.insert(Uevent.end(), Case.Uevent.begin(), Case.Uevent.end());
-        const std::string Path = Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Case.Attributes, Uevent);
+        const std::string Path =
+            Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Case.Attributes, {"DEVTYPE", "usb_device"});
+        if (!Case.Descriptors.empty())
+            Laptop->SetBinary(Path, "descriptors", Case.Descriptors);
         const TClassListing After = List("USB");
         Laptop->Remove(Path);
         ASSERT_EQ(After.Lines.size(), Before.Lines.size() + 1) << Case.What;

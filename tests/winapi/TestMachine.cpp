@@ -153,6 +153,13 @@ void TestMachine::Remove(const std::string& Syspath)
     umockdev_testbed_remove_device(FTestbed, Syspath.c_str());
 }
 
+void TestMachine::SetBinary(const std::string& Syspath, const char* Name, const std::string& Bytes)
+{
+    std::vector<guint8> Data(Bytes.begin(), Bytes.end());
+    umockdev_testbed_set_attribute_binary(FTestbed, Syspath.c_str(), Name, Data.data(),
+                                          static_cast<gssize>(Data.size()));
+}
+
 winapi::SysfsCatalogFiles TestMachine::Files() const
 {
     winapi::SysfsCatalogFiles Result;

@@ -23,6 +23,8 @@ public:
     std::string Add(const char* Subsystem, const std::string& Name, const std::string& Parent,
                     const std::vector<std::string>& Attributes, const std::vector<std::string>& Properties = {});
     void Remove(const std::string& Syspath);
+    // Writes a binary attribute of the device at Syspath (its bytes as they stand, NULs too).
+    void SetBinary(const std::string& Syspath, const char* Name, const std::string& Bytes);
 
     // The sysfs catalog over this machine: its /proc files, and its own hwdb names when it has them.
     winapi::SysfsCatalogFiles Files() const;
