@@ -425,7 +425,10 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
         std::string Descriptors;
         const char* Expected;
     } Cases[] = {
-        {"IDs from the descriptor alone", {"bNumInterfaces", " 1\n"}, Descriptor(0x046D, 0xC52B, 0), "Unifying Receiver"},
+        {"IDs from the descriptor alone",
+         {"bNumInterfaces", " 1\n"},
+         Descriptor(0x046D, 0xC52B, 0),
+         "Unifying Receiver"},
         {"the descriptor before the attributes",
          {"idVendor", "ffff\n", "idProduct", "0001\n"},
          Descriptor(0x046D, 0xC52B, 0),
@@ -435,11 +438,15 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
          Descriptor(0x1234, 0x5678, 0).substr(0, 17),
          "Unifying Receiver"},
         {"no descriptor", {"idVendor", "046d\n", "idProduct", "c52b\n"}, "", "Unifying Receiver"},
-        {"ID attribute above 16 bits", {"idVendor", "1046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"}, "",
+        {"ID attribute above 16 bits",
+         {"idVendor", "1046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"},
+         "",
          "USB Device"},
         {"no IDs anywhere", {"bNumInterfaces", " 1\n"}, "", "USB Device"},
         {"hub class from the descriptor", {}, Descriptor(0xFFFF, 0x77, 9), "Generic USB Hub"},
-        {"hub class from the attribute", {"idVendor", "ffff\n", "idProduct", "0078\n", "bDeviceClass", "09\n"}, "",
+        {"hub class from the attribute",
+         {"idVendor", "ffff\n", "idProduct", "0078\n", "bDeviceClass", "09\n"},
+         "",
          "Generic USB Hub"},
         {"composite", {"bNumInterfaces", " 2\n"}, Descriptor(0xFFFF, 0x7A, 0), "USB Composite Device"},
     };
