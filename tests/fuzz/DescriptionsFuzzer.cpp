@@ -1,8 +1,8 @@
 // Fuzzes device descriptions where they are made: the sysfs catalog over a sysfs tree written for each
 // input, in a tmpfs mounted over /sys in a mount namespace of the fuzzer's own (the host's /sys is never
 // touched). The tree is one machine of every kind of device the class table names; the input replaces
-// the contents of its attributes (text and binary: uevent files, names, EDID, VPD pages, capability
-// bitmaps), the /proc files and the hwdb's answers. Then, for every class, each description must be
+// the contents of its attributes (text and binary: uevent files, names, USB descriptors, EDID, VPD pages,
+// capability bitmaps), the /proc files and the hwdb's answers. Then, for every class, each description must be
 // given, non-empty, without a NUL, bounded by what it was made of and the same when asked again; once the
 // devices are gone their descriptions must say so; and a click in Form1 (on Qt's offscreen platform) on one
 // class must list exactly what the catalog describes.
@@ -123,7 +123,8 @@ const std::vector<Node> Machine = {
       {"idProduct", "c077"},
       {"product", "USB Optical Mouse"},
       {"manufacturer", "Logitech"},
-      {"bDeviceClass", "00"}}},
+      {"bDeviceClass", "00"},
+      {"descriptors", std::string("\x12\x01\x00\x02\x00\x00\x00\x08\x6d\x04\x77\xc0\x00\x72\x01\x02\x00\x01", 18)}}},
     {Mouse + "/1-1:1.0",
      "usb",
      "bus/usb/devices",
