@@ -229,9 +229,6 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
         ListSubsystem(Subsystem, Keep, Devices);
     // The listing wants plain path order; a device may stand under its bus and its class. Sorted as
     // indexes, so that the sort moves numbers rather than paths, then put in that order once.
-    std::vector<std::uint32_t> Order(Devices.size());
-    for (std::size_t I = 0; I < Order.size(); ++I)
-        Order[I] = static_cast<std::uint32_t>(I);
     // The paths share a long beginning ("/sys/devices/pci0000:00/..."): compared from where they differ.
     std::size_t Common = Devices.empty() ? 0 : Devices.front().Syspath.size();
     for (const ListedDevice& Device : Devices) {
@@ -244,15 +241,31 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
                 .first -
             First.begin());
     }
-    std::sort(Order.begin(), Order.end(), [&Devices, Common](std::uint32_t A, std::uint32_t B) {
-        return std::string_view(Devices[A].Syspath).substr(Common) <
-               std::string_view(Devices[B].Syspath).substr(Common);
+    // From there, the next eight bytes as one number (a path that ends sooner padded with zeros, which no
+    // path holds, so it comes first, as in bytes) order most pairs; the rest of the paths only the others.
+    struct Ordered {
+        std::uint64_t Head;
+        std::uint32_t Index;
+    };
+    std::vector<Ordered> Order(Devices.size());
+    for (std::size_t I = 0; I < Order.size(); ++I) {
+        const std::string& Path = Devices[I].Syspath;
+        std::uint64_t Head = 0;
+        for (std::size_t At = Common; At < Common + 8; ++At)
+            Head = Head << 8 | (At < Path.size() ? static_cast<unsigned char>(Path[At]) : 0U);
+        Order[I] = {Head, static_cast<std::uint32_t>(I)};
+    }
+    std::sort(Order.begin(), Order.end(), [&Devices, Common](const Ordered& A, const Ordered& B) {
+        if (A.Head != B.Head)
+            return A.Head < B.Head;
+        return std::string_view(Devices[A.Index].Syspath).substr(Common) <
+               std::string_view(Devices[B.Index].Syspath).substr(Common);
     });
     std::vector<ListedDevice> Sorted;
     Sorted.reserve(Devices.size());
-    for (const std::uint32_t I : Order)
-        if (Sorted.empty() || Sorted.back().Syspath != Devices[I].Syspath)
-            Sorted.push_back(std::move(Devices[I]));
+    for (const Ordered& Item : Order)
+        if (Sorted.empty() || Sorted.back().Syspath != Devices[Item.Index].Syspath)
+            Sorted.push_back(std::move(Devices[Item.Index]));
     Devices = std::move(Sorted);
     return true;
 }

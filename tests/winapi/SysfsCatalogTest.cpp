@@ -2,6 +2,7 @@
 #include "SysfsCatalog.h"
 #include "DeviceCatalog.h"
 #include "SetupApi.h"
+#include "Sysfs.h"
 #include "TestMachine.h"
 
 #include <ClassListing.h>
@@ -356,6 +357,26 @@ TEST_F(SysfsCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
     const TClassListing Now = List("USB");
     EXPECT_EQ(Now.Lines.size(), 13u) << "a new set sees one gone and one new";
     EXPECT_EQ(std::count(Now.Lines.begin(), Now.Lines.end(), "Plugged Later"), 1);
+}
+
+// The other classes' listing stands in byte order of the paths: where many agree well past where all
+// of them part (here after "/sys/devices/"), and where one ends before another.
+TEST_F(SysfsCatalog, ListedDevicesStandInByteOrderOfTheirPaths)
+{
+    for (const char* Name : {"cpu100000001", "cpu1000000000", "cpu100000000", "cpu10000000", "cpu9"})
+        Laptop->Add("cpu", Name, "", {});
+    std::vector<winapi::sysfs::ListedDevice> Devices;
+    ASSERT_TRUE(winapi::sysfs::ListDevices({"cpu"}, Devices));
+    std::vector<std::string> Paths;
+    for (const auto& Device : Devices)
+        Paths.push_back(Device.Syspath);
+    std::vector<std::string> Expected = Paths;
+    std::sort(Expected.begin(), Expected.end());
+    Expected.erase(std::unique(Expected.begin(), Expected.end()), Expected.end());
+    EXPECT_EQ(Paths, Expected);
+    for (const char* Name : {"/sys/devices/cpu9", "/sys/devices/cpu10000000", "/sys/devices/cpu100000000",
+                             "/sys/devices/cpu1000000000", "/sys/devices/cpu100000001", "/sys/devices/system/cpu/cpu0"})
+        EXPECT_NE(std::find(Paths.begin(), Paths.end(), Name), Paths.end()) << Name;
 }
 
 // USB devices stand in path order: each below its hub, a hub's port 10 between its ports 1 and 2, and
