@@ -693,7 +693,17 @@ bool Lists(const SetupClass& Class, std::string_view Subsystem)
 
 const std::vector<SetupClass>& SetupClasses()
 {
-    static const std::vector<SetupClass> Table = MakeTable();
+    static const std::vector<SetupClass> Table = [] {
+        std::vector<SetupClass> Rows = MakeTable();
+        // A row may name one written after it, so the names are looked up once all are in. The rows
+        // stay where they are: the vector's storage moves with it.
+        for (SetupClass& Row : Rows)
+            for (const char* Name : Row.YieldsTo)
+                for (const SetupClass& Other : Rows)
+                    if (Other.Name == Name)
+                        Row.YieldsToRows.push_back(&Other);
+        return Rows;
+    }();
     return Table;
 }
 
@@ -713,11 +723,9 @@ bool IsMember(const SetupClass& Class, SysDevice& Device, RunState& Run)
         return false;
     if (Class.IsMember != nullptr && !Class.IsMember(Device, Run))
         return false;
-    for (const char* Name : Class.YieldsTo) {
-        const SetupClass* Other = ClassNamed(Name);
-        if (Other != nullptr && Lists(*Other, Device.Subsystem()) && IsMember(*Other, Device, Run))
+    for (const SetupClass* Other : Class.YieldsToRows)
+        if (Lists(*Other, Device.Subsystem()) && IsMember(*Other, Device, Run))
             return false;
-    }
     return true;
 }
 

@@ -26,6 +26,7 @@ struct SetupClass {
     rules::MemberTest IsMember = nullptr;
     // The classes a device both would take goes to: the table says it once, at the row that gives way.
     std::vector<const char*> YieldsTo;
+    std::vector<const SetupClass*> YieldsToRows; // the same classes, found in the table once it is made
     // Spares the scan the entries that cannot be members by what their listing tells (their type, on
     // the usb bus); nullptr: every entry is looked at.
     sysfs::ListingFilter Listed = nullptr;
