@@ -115,7 +115,10 @@ void LibudevFloor(benchmark::State& State)
 // What the click does through the setup API, without the window; false when a call fails.
 bool SetupApiListing(std::vector<std::string>& Lines)
 {
-    TClassListing Listing = ListClass("USB");
+    // Into the last run's lines, as the floors list: the vector keeps its storage.
+    TClassListing Listing;
+    Listing.Lines = std::move(Lines);
+    ListClass("USB", Listing);
     Lines = std::move(Listing.Lines);
     return Listing.Ok();
 }
@@ -160,7 +163,7 @@ void OtherClass(benchmark::State& State, const OtherClassStep* Step)
         return;
     TClassListing Listing;
     for (auto _ : State) {
-        Listing = ListClass(Step->Class);
+        ListClass(Step->Class, Listing);
         benchmark::DoNotOptimize(Listing.Lines.data());
     }
     if (!Listing.Ok() || Listing.Lines.size() != Step->Listed(Bed->Others()))
@@ -353,7 +356,7 @@ bool CountInstructions(const std::vector<long>& Sizes)
                 TClassListing Listing = ListClass(Step.Class);
                 CALLGRIND_START_INSTRUMENTATION;
                 CALLGRIND_ZERO_STATS;
-                Listing = ListClass(Step.Class);
+                ListClass(Step.Class, Listing);
                 CALLGRIND_DUMP_STATS_AT(Label.c_str());
                 CALLGRIND_STOP_INSTRUMENTATION;
                 if (!Listing.Ok() || Listing.Lines.size() != Step.Listed(Current->Others())) {

@@ -18,10 +18,14 @@ struct TClassListing {
     bool Ok() const { return FailedCall == nullptr; }
 };
 
-// BufferSize: the description buffer's bytes (the click's 601 unless a test wants more room).
-inline TClassListing ListClass(const char* Name, DWORD BufferSize = 601)
+// Lists into Result, whose lines' storage is kept from its last use: a caller that lists again and
+// again grows it once. BufferSize: the description buffer's bytes (the click's 601 unless a test wants
+// more room).
+inline void ListClass(const char* Name, TClassListing& Result, DWORD BufferSize = 601)
 {
-    TClassListing Result;
+    Result.Lines.clear();
+    Result.FailedCall = nullptr;
+    Result.Error = ERROR_SUCCESS;
     const auto Fail = [&Result](const char* Call) {
         Result.FailedCall = Call;
         Result.Error = GetLastError();
@@ -30,17 +34,17 @@ inline TClassListing ListClass(const char* Name, DWORD BufferSize = 601)
     DWORD Count = 0;
     if (!SetupDiClassGuidsFromNameA(Name, &Guid, 1, &Count)) {
         Fail("SetupDiClassGuidsFromName");
-        return Result;
+        return;
     }
     if (Count != 1) {
         Result.FailedCall = "SetupDiClassGuidsFromName";
         Result.Error = ERROR_NOT_FOUND; // no class of that name
-        return Result;
+        return;
     }
     HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
     if (Set == INVALID_HANDLE_VALUE) {
         Fail("SetupDiGetClassDevs");
-        return Result;
+        return;
     }
     std::vector<char> Buffer(BufferSize);
     SP_DEVINFO_DATA Data;
@@ -59,5 +63,11 @@ inline TClassListing ListClass(const char* Name, DWORD BufferSize = 601)
         Result.Lines.emplace_back(Buffer.data(), strnlen(Buffer.data(), Buffer.size()));
     }
     SetupDiDestroyDeviceInfoList(Set);
+}
+
+inline TClassListing ListClass(const char* Name, DWORD BufferSize = 601)
+{
+    TClassListing Result;
+    ListClass(Name, Result, BufferSize);
     return Result;
 }
