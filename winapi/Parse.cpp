@@ -1,4 +1,5 @@
-// Pure parsers of sysfs text, uevent files, capability bitmaps, EDID blocks and SCSI VPD pages.
+// Pure parsers of sysfs text, uevent files, capability bitmaps, USB device descriptors, EDID blocks and
+// SCSI VPD pages.
 #include "Parse.h"
 
 #include <algorithm>

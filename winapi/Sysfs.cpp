@@ -227,9 +227,8 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
         return false;
     for (const char* Subsystem : Subsystems)
         ListSubsystem(Subsystem, Keep, Devices);
-    // The listing wants plain path order; a device may stand under its bus and its class. Sorted as
-    // indexes, so that the sort moves numbers rather than paths, then put in that order once.
-    // The paths share a long beginning ("/sys/devices/pci0000:00/..."): compared from where they differ.
+    // The listing wants plain path order; a device may stand under its bus and its class. The paths
+    // share a long beginning ("/sys/devices/pci0000:00/..."): compared from where they differ.
     std::size_t Common = Devices.empty() ? 0 : Devices.front().Syspath.size();
     for (const ListedDevice& Device : Devices) {
         const std::string& First = Devices.front().Syspath;
@@ -241,6 +240,7 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
                 .first -
             First.begin());
     }
+    // Sorted as indexes, so that the sort moves numbers rather than paths, then put in that order once.
     // From there, the next eight bytes as one number (a path that ends sooner padded with zeros, which no
     // path holds, so it comes first, as in bytes) order most pairs; the rest of the paths only the others.
     struct Ordered {
