@@ -7,7 +7,6 @@
 #include "Sysfs.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -52,22 +51,10 @@ bool IsPortDeviceName(std::string_view Name, unsigned& Bus)
     return std::memchr(Name.data(), ':', Name.size()) == nullptr && IsPortName(Name, Bus, Ports);
 }
 
-// The bytes of a device's name 4 bits each, in an order that keeps theirs: '-' < '.' < '0'...'9'.
-// Any other byte is marked 0x10.
-constexpr std::array<unsigned char, 256> PackedBytes = [] {
-    std::array<unsigned char, 256> Table{};
-    for (auto& Code : Table)
-        Code = 0x10;
-    Table['-'] = 1;
-    Table['.'] = 2;
-    for (int Digit = 0; Digit < 10; ++Digit)
-        Table['0' + Digit] = static_cast<unsigned char>(3 + Digit);
-    return Table;
-}();
-
 // A device of a bus as the sort sees it, two numbers that order as (bus, name) do: the bus and the
 // first 13 bytes of the name after "<bus>-" 4 bits each in High, the next 8 in Low above the device's
-// index in the listing. A shorter name comes first, as in bytes.
+// index in the listing. Each byte is coded as its distance from ',' ('-' 1, '.' 2, '0' to '9' 4 to 13),
+// which keeps their order, and the bytes past the name's end as 0, so a shorter name comes first.
 struct SortKey {
     std::uint64_t High;
     std::uint64_t Low;
@@ -79,6 +66,38 @@ struct SortKey {
 constexpr std::size_t HighBytes = 13;
 constexpr std::size_t LowBytes = 8;
 
+constexpr std::uint64_t EachByte(std::uint8_t Value)
+{
+    return 0x0101010101010101u * Value;
+}
+
+// Eight bytes as one number, the first one highest (written out, so that the compiler makes it one load
+// and, on a little-endian machine, one byte swap).
+std::uint64_t BigEndian(const unsigned char* B)
+{
+    return std::uint64_t{B[0]} << 56 | std::uint64_t{B[1]} << 48 | std::uint64_t{B[2]} << 40 |
+           std::uint64_t{B[3]} << 32 | std::uint64_t{B[4]} << 24 | std::uint64_t{B[5]} << 16 |
+           std::uint64_t{B[6]} << 8 | std::uint64_t{B[7]};
+}
+
+// The codes of eight bytes at once, the first one highest, when the first Named are '-', '.' or digits
+// and the rest are ',' (what the name is padded with); false otherwise.
+bool PackWord(std::uint64_t Word, std::size_t Named, std::uint32_t& Codes)
+{
+    constexpr std::uint64_t Top = EachByte(0x80);
+    // Below 0x80, so no byte's sum below carries into the next; at most '9'; and the named bytes,
+    // and those alone, from '-' up.
+    const std::uint64_t NamedTops = Named == 0 ? 0 : Top << (8 * (8 - Named));
+    if ((Word & Top) != 0 || ((Word + EachByte(0x80 - 0x3A)) & Top) != 0 ||
+        ((Word + EachByte(0x80 - 0x2D)) & Top) != NamedTops)
+        return false;
+    std::uint64_t Nibbles = Word - EachByte(','); // every byte is ',' or above: nothing borrows
+    Nibbles = (Nibbles | Nibbles >> 4) & 0x00FF00FF00FF00FFu;
+    Nibbles = (Nibbles | Nibbles >> 8) & 0x0000FFFF0000FFFFu;
+    Codes = static_cast<std::uint32_t>(Nibbles | Nibbles >> 16);
+    return true;
+}
+
 // The sort key of device Index of bus Bus, whose name goes on after the dash with Ports. False (the
 // key then holds only the index) where it cannot hold the name whole: a bus from 4096, more than 21
 // bytes after the dash, or a byte other than a digit, a dash or a dot (none of which the kernel
@@ -88,21 +107,20 @@ bool Pack(unsigned Bus, std::string_view Ports, std::uint32_t Index, SortKey& Ke
     Key = {0, Index};
     if (Bus >= 4096 || Ports.size() > HighBytes + LowBytes)
         return false;
-    unsigned Marks = 0;
-    const auto Packed = [&](std::string_view Bytes, std::size_t Room) {
-        std::uint64_t Value = 0;
-        for (const char Byte : Bytes) {
-            const unsigned Code = PackedBytes[static_cast<unsigned char>(Byte)];
-            Marks |= Code;
-            Value = Value << 4 | (Code & 0xF);
-        }
-        return Value << (4 * (Room - Bytes.size()));
-    };
-    const std::size_t InHigh = Ports.size() < HighBytes ? Ports.size() : HighBytes;
-    const std::uint64_t High = static_cast<std::uint64_t>(Bus) << 52 | Packed(Ports.substr(0, InHigh), HighBytes);
-    const std::uint64_t Low = Packed(Ports.substr(InHigh), LowBytes);
-    Key = {High, Low << 32 | Index};
-    return (Marks & 0x10) == 0;
+    unsigned char Bytes[24];
+    std::memset(Bytes, ',', sizeof Bytes);
+    std::memcpy(Bytes, Ports.data(), Ports.size());
+    std::uint32_t Codes[3] = {};
+    for (std::size_t Word = 0; Word * 8 < Ports.size(); ++Word) {
+        const std::size_t Named = std::min<std::size_t>(Ports.size() - Word * 8, 8);
+        if (!PackWord(BigEndian(Bytes + Word * 8), Named, Codes[Word]))
+            return false;
+    }
+    // Bytes 0-12 (8 and 5 codes) in High, 13-20 (3 and 5) in Low.
+    Key.High = static_cast<std::uint64_t>(Bus) << 52 | static_cast<std::uint64_t>(Codes[0]) << 20 | Codes[1] >> 12;
+    const std::uint64_t Rest = static_cast<std::uint64_t>(Codes[1] & 0xFFF) << 20 | Codes[2] >> 12;
+    Key.Low = Rest << 32 | Index;
+    return true;
 }
 
 // A device of a bus: its bus, and where its name is stored in the listing's keys.

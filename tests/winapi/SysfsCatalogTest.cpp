@@ -427,6 +427,46 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
     EXPECT_EQ(List("USB").Lines, Expected);
 }
 
+// Names of every length the listing orders as numbers (up to 21 bytes after the dash), differing at the
+// bytes where one part of such a number ends and the next begins, stand in the byte order of their
+// names as the shorter ones do; one of 22 bytes, ordered by its bytes, leaves the others as they were.
+TEST_F(SysfsCatalog, UsbDeviceNamesOfEveryLengthStandInByteOrder)
+{
+    const std::string Usb5 = Laptop->UsbController + "/usb5";
+    Laptop->Add("usb", "usb5", Laptop->UsbController, {"product", "xHCI Host Controller\n"},
+                {"DEVTYPE", "usb_device"});
+    std::vector<std::string> Names;
+    const std::string Ports = "1.2.3.4.5.6.7.8.9.10.1"; // 22 bytes
+    for (std::size_t Length = 1; Length <= 21; ++Length) {
+        Names.push_back("5-" + Ports.substr(0, Length));
+        if (Length >= 2) {
+            // The same but for the last byte, a dash, a dot and a digit each before and after it.
+            for (const char Last : {'-', '.', '0', '9'})
+                Names.push_back("5-" + Ports.substr(0, Length - 1) + Last);
+        }
+    }
+    std::sort(Names.begin(), Names.end());
+    Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
+    // Added in another order than the listing's: reversed.
+    for (auto Name = Names.rbegin(); Name != Names.rend(); ++Name)
+        Laptop->Add("usb", *Name, Usb5, {"idVendor", "ffff\n", "idProduct", "0001\n", "product", *Name + "\n"},
+                    {"DEVTYPE", "usb_device"});
+    const auto OnBus5 = [this] {
+        std::vector<std::string> Lines;
+        for (const std::string& Line : List("USB").Lines)
+            if (Line.rfind("5-", 0) == 0)
+                Lines.push_back(Line);
+        return Lines;
+    };
+    EXPECT_EQ(OnBus5(), Names);
+
+    const std::string Longest = "5-" + Ports;
+    Laptop->Add("usb", Longest, Usb5, {"idVendor", "ffff\n", "idProduct", "0001\n", "product", Longest + "\n"},
+                {"DEVTYPE", "usb_device"});
+    Names.insert(std::upper_bound(Names.begin(), Names.end(), Longest), Longest);
+    EXPECT_EQ(OnBus5(), Names);
+}
+
 // A USB device's IDs and class come from its device descriptor, the head of the "descriptors" file the
 // kernel writes for every one; where that is missing or short, from the attributes.
 TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
