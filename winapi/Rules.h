@@ -31,6 +31,13 @@ public:
     // The usb bus's directory, held open and looked at again each run: a USB device is read by its
     // name there, through the link the kernel keeps, as a lister of the bus does (UsbBus.cpp).
     sysfs::OpenDirectory& UsbBus() { return FUsbBus; }
+    // How large the last USB listing was, kept from run to run: the next makes room for as much at once
+    // rather than growing step by step.
+    struct ListingSize {
+        std::size_t Devices = 0;
+        std::size_t Bytes = 0; // of the devices' names
+    };
+    ListingSize& LastUsbListing() { return FLastUsbListing; }
 
 private:
     SysfsCatalogFiles FFiles;
@@ -40,6 +47,7 @@ private:
     std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FHwdbAnswers; // by property, key
     std::unordered_map<std::uint32_t, std::string> FUsbModels;
     sysfs::OpenDirectory FUsbBus;
+    ListingSize FLastUsbListing;
 };
 
 // Whether a device of a scanned subsystem belongs to the class.

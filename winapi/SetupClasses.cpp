@@ -41,7 +41,7 @@ SetupClass& SetupClass::Names(rules::NameOf How)
     return *this;
 }
 
-SetupClass& SetupClass::FindsItself(bool (*ListKeys)(DeviceKeys&),
+SetupClass& SetupClass::FindsItself(bool (*ListKeys)(DeviceKeys&, rules::RunState&),
                                     DWORD (*DescribeKey)(std::string_view, rules::RunState&, std::string&))
 {
     List = ListKeys;
@@ -417,7 +417,7 @@ std::string SystemDeviceName(SysDevice& Device, RunState& Run)
 const char* const BareMachineKey = "machine";
 const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
 
-bool ListMachine(DeviceKeys& Keys)
+bool ListMachine(DeviceKeys& Keys, rules::RunState& /*Run*/)
 {
     Keys.clear();
     for (const auto& [Subsystem, Name] : {std::pair{"dmi", "id"}, std::pair{"acpi", "LNXSYSTM:00"}}) {

@@ -35,7 +35,7 @@ struct SetupClass {
 
     // A class that finds and names its devices itself, in place of all the above: the usb bus read by
     // name, the machine as its one entry. Describe leaves Text empty for the generic text.
-    bool (*List)(DeviceKeys& Keys) = nullptr; // false when /sys cannot be read
+    bool (*List)(DeviceKeys& Keys, rules::RunState& Run) = nullptr; // false when /sys cannot be read
     DWORD (*Describe)(std::string_view Key, rules::RunState& Run, std::string& Text) = nullptr;
 
     bool HasDevices() const { return Numbered != nullptr || IsMember != nullptr || List != nullptr; }
@@ -46,7 +46,7 @@ struct SetupClass {
     SetupClass& Yields(std::vector<const char*> Classes);
     SetupClass& Only(sysfs::ListingFilter Filter);
     SetupClass& Names(rules::NameOf How);
-    SetupClass& FindsItself(bool (*ListKeys)(DeviceKeys&),
+    SetupClass& FindsItself(bool (*ListKeys)(DeviceKeys&, rules::RunState&),
                             DWORD (*DescribeKey)(std::string_view, rules::RunState&, std::string&));
 };
 

@@ -31,7 +31,7 @@ public:
             return ERROR_SUCCESS;
         FRun.NewRun();
         if (Class->List != nullptr)
-            return Class->List(Devices) ? ERROR_SUCCESS : ERROR_NOT_FOUND;
+            return Class->List(Devices, FRun) ? ERROR_SUCCESS : ERROR_NOT_FOUND;
         std::vector<sysfs::ListedDevice> Candidates;
         if (!sysfs::ListDevices(Class->Subsystems, Candidates, Class->Listed))
             return ERROR_NOT_FOUND;

@@ -176,7 +176,7 @@ void ListControllers(std::vector<Anchor>& Anchors)
 
 } // namespace
 
-bool ListDevices(DeviceKeys& Keys)
+bool ListDevices(DeviceKeys& Keys, rules::RunState& Run)
 {
     Keys.clear();
     std::vector<Anchor> Anchors;
@@ -184,8 +184,12 @@ bool ListDevices(DeviceKeys& Keys)
 
     // The devices on ports, their names stored in Keys as they are read and made keys in order at the end.
     const std::string Dir = BusDirectory;
+    rules::RunState::ListingSize& Last = Run.LastUsbListing();
     std::vector<BusDevice> Devices;
     std::vector<SortKey> Order;
+    Devices.reserve(Last.Devices);
+    Order.reserve(Last.Devices);
+    Keys.reserve(0, Last.Bytes);
     bool Packed = true;
     std::vector<bool> HasHub; // by bus number
     const bool Listed = sysfs::ForEachEntry(Dir, [&](int DirFd, const char* Entry) {
@@ -265,6 +269,7 @@ bool ListDevices(DeviceKeys& Keys)
             Keys.add(Device.Offset, Device.Length);
         }
     }
+    Last = {Order.size(), Keys.bytes()};
     return true;
 }
 

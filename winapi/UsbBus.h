@@ -20,7 +20,7 @@ namespace winapi::usb {
 // (and a device whose root hub is missing) by their sysfs paths. Within a bus the kernel's names sort as
 // their paths do ("1-4" < "1-4.2" < "1-40"), and every device of bus N lies below its root hub usbN:
 // links are read only for the controllers and the root hubs. False when /sys cannot be read.
-bool ListDevices(DeviceKeys& Keys);
+bool ListDevices(DeviceKeys& Keys, rules::RunState& Run);
 
 // The name of the USB device (not an interface) in the directory Dir: its product string, or the hwdb's
 // model of its IDs where the device has no string or the model is the fuller form of it. Empty when it

@@ -43,8 +43,15 @@ public:
     }
     // Makes the Length bytes stored at Offset the next key.
     void add(std::size_t Offset, std::size_t Length) { FKeys.push_back({Offset, Length}); }
-    void reserve(std::size_t Keys) { FKeys.reserve(Keys); }
+    // Room for this many keys, and for this many bytes of them in all.
+    void reserve(std::size_t Keys, std::size_t Bytes = 0)
+    {
+        FKeys.reserve(Keys);
+        if (Bytes > FText.capacity())
+            FText.reserve(Bytes);
+    }
     std::size_t size() const { return FKeys.size(); }
+    std::size_t bytes() const { return FText.size(); } // of all the keys
     bool empty() const { return FKeys.empty(); }
     std::string_view operator[](std::size_t Index) const { return stored(FKeys[Index].Offset, FKeys[Index].Length); }
     std::string_view back() const { return (*this)[FKeys.size() - 1]; }
