@@ -89,7 +89,9 @@ private:
     const std::shared_ptr<DeviceSet>* FLast = nullptr;
 };
 
-SetRegistry& Registry()
+// Made at the first call, whenever that comes (a program's own start-up may call in before this file's
+// statics are made).
+inline SetRegistry& Registry()
 {
     static SetRegistry Instance;
     return Instance;
@@ -110,7 +112,7 @@ BOOL Succeed()
 // What the enumeration and the property read check first, in this order: the set's handle, then the record.
 // The enumeration fills the record, so a wrong size there is a buffer it cannot use
 // (ERROR_INVALID_USER_BUFFER); the property read only reads it, so there it is a bad parameter.
-DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, DWORD WrongSize,
+inline DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, DWORD WrongSize,
                         const std::shared_ptr<DeviceSet>*& Set)
 {
     Set = Registry().Find(Handle);
