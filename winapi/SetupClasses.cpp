@@ -729,9 +729,4 @@ bool IsMember(const SetupClass& Class, SysDevice& Device, RunState& Run)
     return true;
 }
 
-bool SameGuid(const GUID& A, const GUID& B)
-{
-    return A.Data1 == B.Data1 && A.Data2 == B.Data2 && A.Data3 == B.Data3 && std::memcmp(A.Data4, B.Data4, 8) == 0;
-}
-
 } // namespace winapi

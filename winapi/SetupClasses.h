@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ const SetupClass* FindSetupClass(const GUID& Guid);
 // no class it yields to takes it.
 bool IsMember(const SetupClass& Class, SysDevice& Device, rules::RunState& Run);
 
-bool SameGuid(const GUID& A, const GUID& B);
+// Asked once a device, so written here to be inlined.
+inline bool SameGuid(const GUID& A, const GUID& B)
+{
+    return A.Data1 == B.Data1 && A.Data2 == B.Data2 && A.Data3 == B.Data3 && std::memcmp(A.Data4, B.Data4, 8) == 0;
+}
 
 } // namespace winapi

@@ -31,15 +31,18 @@ std::string_view LastComponent(std::string_view Path)
 // other than a root hub, on bus Bus, at the ports Ports (what follows the dash).
 bool IsPortName(std::string_view Name, unsigned& Bus, std::string_view& Ports)
 {
-    const char* P = Name.data();
-    const char* const End = P + Name.size();
     unsigned Number = 0;
-    while (P < End && P - Name.data() < 5 && *P >= '0' && *P <= '9')
-        Number = Number * 10 + static_cast<unsigned>(*P++ - '0');
-    if (P == Name.data() || End - P < 2 || *P != '-')
+    std::size_t Digits = 0;
+    for (; Digits < Name.size() && Digits < 5; ++Digits) {
+        const unsigned Digit = static_cast<unsigned char>(Name[Digits]) - unsigned{'0'};
+        if (Digit > 9)
+            break;
+        Number = Number * 10 + Digit;
+    }
+    if (Digits == 0 || Digits + 2 > Name.size() || Name[Digits] != '-')
         return false;
     Bus = Number;
-    Ports = std::string_view(P + 1, static_cast<std::size_t>(End - P - 1));
+    Ports = Name.substr(Digits + 1);
     return true;
 }
 
