@@ -93,11 +93,13 @@ std::string Hex16(const char* Hex)
 }
 
 // The kernel's "descriptors" file of a usb_device: its device descriptor, then its configuration with
-// its interfaces (no endpoints). umockdev writes an H: line's hexadecimal out as the bytes.
-std::string Descriptors(const char* Vendor, const char* Product, unsigned DeviceClass, unsigned Interfaces,
-                        unsigned InterfaceClass)
+// its interfaces (no endpoints). A device with a product string names it as string 2 (iProduct), as the
+// kernel's product attribute requires. umockdev writes an H: line's hexadecimal out as the bytes.
+std::string Descriptors(const char* Vendor, const char* Product, bool ProductString, unsigned DeviceClass,
+                        unsigned Interfaces, unsigned InterfaceClass)
 {
-    std::string Hex = "12010002" + Hex2(DeviceClass) + "000040" + Hex16(Vendor) + Hex16(Product) + "0001000000" + "01";
+    std::string Hex = "12010002" + Hex2(DeviceClass) + "000040" + Hex16(Vendor) + Hex16(Product) + "0001" + "00" +
+                      (ProductString ? "02" : "00") + "00" + "01";
     Hex += "0902" + Hex2(9 + 9 * Interfaces) + "00" + Hex2(Interfaces) + "0100a032";
     for (unsigned I = 0; I < Interfaces; ++I)
         Hex += "0904" + Hex2(I) + "0000" + Hex2(InterfaceClass) + "000000";
@@ -139,7 +141,8 @@ void UsbDevice(std::string& Out, const std::string& Path, std::size_t Bus, std::
     Attribute(Out, "devnum", std::to_string(Number));
     if (ProductString != nullptr)
         Attribute(Out, "product", ProductString);
-    Line(Out, "H", "descriptors=" + Descriptors(Vendor, Product, DeviceClass, Interfaces, InterfaceClass));
+    Line(Out, "H",
+         "descriptors=" + Descriptors(Vendor, Product, ProductString != nullptr, DeviceClass, Interfaces, InterfaceClass));
     Out += '\n';
 }
 

@@ -164,10 +164,12 @@ std::string_view UeventField(std::string_view Text, std::string_view Key)
 
 bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
 {
-    // bLength 18, bDescriptorType 1 (DEVICE); bDeviceClass at 4, idVendor at 8, idProduct at 10.
+    // bLength 18, bDescriptorType 1 (DEVICE); bDeviceClass at 4, idVendor at 8, idProduct at 10, iProduct
+    // at 15.
     if (Data.size() < 18 || Byte(Data, 0) != 18 || Byte(Data, 1) != 1)
         return false;
     Device.Class = Byte(Data, 4);
+    Device.ProductString = Byte(Data, 15);
     Device.Vendor = Byte(Data, 8) | static_cast<unsigned long>(Byte(Data, 9)) << 8;
     Device.Id = Byte(Data, 10) | static_cast<unsigned long>(Byte(Data, 11)) << 8;
     return true;

@@ -67,12 +67,13 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit);
 std::string_view UeventField(std::string_view Text, std::string_view Key);
 
 // What a USB device's own descriptor says of it (the first 18 bytes of its "descriptors" file, 16-bit
-// fields low byte first, as on the bus): its IDs and its class. False when Data does not begin with a
-// device descriptor.
+// fields low byte first, as on the bus): its IDs, its class and the index of its product string (0: it
+// has none). False when Data does not begin with a device descriptor.
 struct UsbDescriptor {
     unsigned long Vendor;
     unsigned long Id;
     unsigned long Class;
+    unsigned long ProductString;
 };
 bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device);
 // The key the hwdb knows a USB device by, from its IDs (vendor << 16 | product): "usb:v1D6Bp0002".

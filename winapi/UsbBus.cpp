@@ -146,14 +146,18 @@ bool HexAttribute(std::string_view Dir, const char* Name, unsigned long Max, uns
     return Got > 0 && parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Value) && Value <= Max;
 }
 
-// A USB device's IDs and class from its device descriptor, else from their attributes (a tree that
-// lacks the descriptors file, or holds a short one). False without the IDs.
-bool ReadIdentity(std::string_view Dir, parse::UsbDescriptor& Device, int At = AT_FDCWD)
+// A USB device's device descriptor, the head of the descriptors file the kernel writes for every one.
+// False where a tree lacks it or holds a short one.
+bool ReadDescriptor(std::string_view Dir, parse::UsbDescriptor& Device, int At)
 {
     char Bytes[18];
     const ssize_t Got = sysfs::ReadAttribute(Dir, "descriptors", Bytes, sizeof Bytes, At);
-    if (Got > 0 && parse::UsbDeviceDescriptor(std::string_view(Bytes, static_cast<std::size_t>(Got)), Device))
-        return true;
+    return Got > 0 && parse::UsbDeviceDescriptor(std::string_view(Bytes, static_cast<std::size_t>(Got)), Device);
+}
+
+// A USB device's IDs and class from their attributes. False without the IDs.
+bool ReadIdAttributes(std::string_view Dir, parse::UsbDescriptor& Device, int At)
+{
     if (!HexAttribute(Dir, "bDeviceClass", 0xFF, Device.Class, At))
         Device.Class = 0;
     return HexAttribute(Dir, "idVendor", 0xFFFF, Device.Vendor, At) &&
@@ -281,12 +285,16 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     Name.clear();
     if (Class != nullptr)
         *Class = 0;
+    // The descriptor first: the kernel makes the product attribute only for a device whose descriptor
+    // names a product string, so a device without one costs a single read.
+    parse::UsbDescriptor Device{};
+    const bool Described = ReadDescriptor(Dir, Device, At);
     char Text[sysfs::AttributeLimit];
-    const ssize_t ProductLength = sysfs::ReadAttribute(Dir, "product", Text, sizeof Text, At);
+    const ssize_t ProductLength =
+        !Described || Device.ProductString != 0 ? sysfs::ReadAttribute(Dir, "product", Text, sizeof Text, At) : -1;
     const std::string_view Product =
         parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
-    parse::UsbDescriptor Device{};
-    const bool HaveIds = ReadIdentity(Dir, Device, At);
+    const bool HaveIds = Described || ReadIdAttributes(Dir, Device, At);
     // Gone, unless what was read came from it or it still has its uevent file.
     if (!HaveIds && ProductLength < 0 && sysfs::ReadAttribute(Dir, "uevent", Text, 1, At) < 0)
         return false;
@@ -309,7 +317,7 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
 bool DeviceIds(std::string_view Dir, unsigned long& Vendor, unsigned long& Id)
 {
     parse::UsbDescriptor Device{};
-    if (!ReadIdentity(Dir, Device))
+    if (!ReadDescriptor(Dir, Device, AT_FDCWD) && !ReadIdAttributes(Dir, Device, AT_FDCWD))
         return false;
     Vendor = Device.Vendor;
     Id = Device.Id;

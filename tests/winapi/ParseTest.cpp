@@ -357,24 +357,25 @@ TEST(UsbDescriptor, IdsAndClassFromTheDeviceDescriptor)
         const char* What;
         std::string Data;
         bool Ok;
-        unsigned long Vendor, Id, Class;
+        unsigned long Vendor, Id, Class, ProductString;
     } Cases[] = {
-        {"receiver and its configuration", Receiver + Configuration, true, 0x046D, 0xC52B, 0x00},
-        {"device descriptor alone", Receiver, true, 0x046D, 0xC52B, 0x00},
-        {"root hub", Hub, true, 0x1D3B, 0x0002, 0x09},
-        {"every bit set", Highest, true, 0xFFFF, 0xFFFF, 0xFF},
-        {"one byte short", Receiver.substr(0, 17), false, 0, 0, 0},
-        {"another length", "\x11"s + Receiver.substr(1), false, 0, 0, 0},
-        {"a configuration first", Configuration + Receiver, false, 0, 0, 0},
-        {"empty", "", false, 0, 0, 0},
+        {"receiver and its configuration", Receiver + Configuration, true, 0x046D, 0xC52B, 0x00, 2},
+        {"device descriptor alone", Receiver, true, 0x046D, 0xC52B, 0x00, 2},
+        {"root hub", Hub, true, 0x1D3B, 0x0002, 0x09, 2},
+        {"every bit set, no strings", Highest, true, 0xFFFF, 0xFFFF, 0xFF, 0},
+        {"one byte short", Receiver.substr(0, 17), false, 0, 0, 0, 0},
+        {"another length", "\x11"s + Receiver.substr(1), false, 0, 0, 0, 0},
+        {"a configuration first", Configuration + Receiver, false, 0, 0, 0, 0},
+        {"empty", "", false, 0, 0, 0, 0},
     };
     for (const auto& Case : Cases) {
-        winapi::parse::UsbDescriptor Device{7, 7, 7};
+        winapi::parse::UsbDescriptor Device{7, 7, 7, 7};
         EXPECT_EQ(winapi::parse::UsbDeviceDescriptor(Case.Data, Device), Case.Ok) << Case.What;
         if (Case.Ok) {
             EXPECT_EQ(Device.Vendor, Case.Vendor) << Case.What;
             EXPECT_EQ(Device.Id, Case.Id) << Case.What;
             EXPECT_EQ(Device.Class, Case.Class) << Case.What;
+            EXPECT_EQ(Device.ProductString, Case.ProductString) << Case.What;
         }
     }
 }

@@ -468,16 +468,19 @@ TEST_F(SysfsCatalog, UsbDeviceNamesOfEveryLengthStandInByteOrder)
 }
 
 // A USB device's IDs and class come from its device descriptor, the head of the "descriptors" file the
-// kernel writes for every one; where that is missing or short, from the attributes.
+// kernel writes for every one; where that is missing or short, from the attributes. The kernel writes
+// the product attribute only for a device whose descriptor names a product string, so with a
+// descriptor that names none the attribute is not read.
 TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
 {
     using Strings = std::vector<std::string>;
-    // A device descriptor of the given IDs and class, low bytes first.
-    auto Descriptor = [](unsigned Vendor, unsigned Id, unsigned Class) {
+    // A device descriptor of the given IDs and class, low bytes first, and the index of its product
+    // string (0: none).
+    auto Descriptor = [](unsigned Vendor, unsigned Id, unsigned Class, char ProductString = 0) {
         std::string Bytes = {'\x12', '\x01', '\x00', '\x02', static_cast<char>(Class), '\0', '\0', '\x40'};
         for (unsigned Field : {Vendor, Id, 0x0100u})
             Bytes += {static_cast<char>(Field & 0xFF), static_cast<char>(Field >> 8)};
-        Bytes += std::string("\x00\x00\x00\x01", 4);
+        Bytes += {'\x01', ProductString, '\x00', '\x01'};
         return Bytes;
     };
     const struct {
@@ -510,6 +513,19 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
          "",
          "Generic USB Hub"},
         {"composite", {"bNumInterfaces", " 2\n"}, Descriptor(0xFFFF, 0x7A, 0), "USB Composite Device"},
+        {"a product string the descriptor names",
+         {"product", "Receiver Two\n"},
+         Descriptor(0x046D, 0xC52B, 0, 2),
+         "Receiver Two"},
+        {"a product attribute the descriptor names no string for",
+         {"product", "Receiver Two\n"},
+         Descriptor(0x046D, 0xC52B, 0),
+         "Unifying Receiver"},
+        {"a product string named but not read", {}, Descriptor(0x046D, 0xC52B, 0, 2), "Unifying Receiver"},
+        {"a product attribute and a short descriptor",
+         {"product", "Receiver Two\n", "idVendor", "046d\n", "idProduct", "c52b\n"},
+         Descriptor(0x046D, 0xC52B, 0).substr(0, 17),
+         "Receiver Two"},
     };
     const TClassListing Before = List("USB");
     for (const auto& Case : Cases) {
