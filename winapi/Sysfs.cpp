@@ -77,7 +77,7 @@ OpenDirectory::~OpenDirectory()
         ::close(FFd);
 }
 
-int OpenDirectory::Fd(const char* Path)
+int OpenDirectory::Open(const char* Path)
 {
     if (FFd >= 0 && !FChecked) {
         struct stat Now {};

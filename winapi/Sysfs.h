@@ -39,10 +39,13 @@ public:
     OpenDirectory(const OpenDirectory&) = delete;
     OpenDirectory& operator=(const OpenDirectory&) = delete;
 
-    int Fd(const char* Path); // -1 when it cannot be opened
+    // -1 when it cannot be opened. Asked once a device, so the answer already checked is given inline.
+    int Fd(const char* Path) { return FChecked && FFd >= 0 ? FFd : Open(Path); }
     void Recheck() { FChecked = false; }
 
 private:
+    int Open(const char* Path);
+
     int FFd = -1;
     bool FChecked = false;
 };

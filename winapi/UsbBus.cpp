@@ -293,7 +293,8 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
     const ssize_t ProductLength =
         !Described || Device.ProductString != 0 ? sysfs::ReadAttribute(Dir, "product", Text, sizeof Text, At) : -1;
     const std::string_view Product =
-        parse::TrimmedView(std::string_view(Text, ProductLength > 0 ? static_cast<std::size_t>(ProductLength) : 0));
+        ProductLength > 0 ? parse::TrimmedView(std::string_view(Text, static_cast<std::size_t>(ProductLength)))
+                          : std::string_view();
     const bool HaveIds = Described || ReadIdAttributes(Dir, Device, At);
     // Gone, unless what was read came from it or it still has its uevent file.
     if (!HaveIds && ProductLength < 0 && sysfs::ReadAttribute(Dir, "uevent", Text, 1, At) < 0)

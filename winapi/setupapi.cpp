@@ -247,8 +247,8 @@ BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINF
         if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_PARAMETER, Entry);
             Error != ERROR_SUCCESS)
             return Fail(Error);
-        // Held for the call: the catalog is called out to, and the set must outlive whatever it does.
-        const std::shared_ptr<DeviceSet> Set = *Entry;
+        // The catalog is ours and never calls back in here, so the set stays in place for the call.
+        DeviceSet* const Set = Entry->get();
         std::size_t Index = 0;
         if (!MemberIndex(*Set, DeviceInfoData->Reserved, Index))
             return Fail(ERROR_INVALID_PARAMETER);
