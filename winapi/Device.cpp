@@ -15,11 +15,13 @@ namespace winapi {
 
 namespace {
 
-const std::string DevicesRoot = "/sys/devices/";
+constexpr std::string_view DevicesRoot = "/sys/devices/";
 
-bool IsUnder(const std::string& Path, const std::string& Root)
+// Asked for every read of an attribute: compared in place rather than through the string's compare,
+// which measures its argument first.
+bool IsUnder(std::string_view Path, std::string_view Root)
 {
-    return Path.size() > Root.size() && Path.compare(0, Root.size(), Root) == 0;
+    return Path.size() > Root.size() && std::memcmp(Path.data(), Root.data(), Root.size()) == 0;
 }
 
 } // namespace
@@ -33,7 +35,7 @@ std::string_view SysDevice::Name() const
 
 bool SysDevice::InSysfs() const
 {
-    return FPath.compare(0, 5, "/sys/") == 0;
+    return IsUnder(FPath, "/sys/");
 }
 
 bool SysDevice::At(const char* Name, char (&Path)[PATH_MAX]) const

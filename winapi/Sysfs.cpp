@@ -50,15 +50,8 @@ bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit)
     return Ok;
 }
 
-ssize_t ReadAttribute(std::string_view Dir, std::string_view Name, char* Buffer, std::size_t Size, int At)
+ssize_t ReadFileAt(int At, const char* Path, char* Buffer, std::size_t Size)
 {
-    char Path[PATH_MAX];
-    if (Dir.size() + 1 + Name.size() >= sizeof Path)
-        return -1;
-    std::memcpy(Path, Dir.data(), Dir.size());
-    Path[Dir.size()] = '/';
-    std::memcpy(Path + Dir.size() + 1, Name.data(), Name.size());
-    Path[Dir.size() + 1 + Name.size()] = '\0';
     // O_NONBLOCK: should an attribute ever be a FIFO or a device node, a read must not wait on it.
     const int Fd = ::openat(At, Path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (Fd < 0)
@@ -242,7 +235,8 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
     }
     // Sorted as indexes, so that the sort moves numbers rather than paths, then put in that order once.
     // From there, the next eight bytes as one number (a path that ends sooner padded with zeros, which no
-    // path holds, so it comes first, as in bytes) order most pairs; the rest of the paths only the others.
+    // path holds, so it comes first, as in bytes) order most pairs; the rest of the paths only those that
+    // tie there (a disk and its partitions), run by run once the numbers are in order.
     struct Ordered {
         std::uint64_t Head;
         std::uint32_t Index;
@@ -255,12 +249,17 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
             Head = Head << 8 | (At < Path.size() ? static_cast<unsigned char>(Path[At]) : 0U);
         Order[I] = {Head, static_cast<std::uint32_t>(I)};
     }
-    std::sort(Order.begin(), Order.end(), [&Devices, Common](const Ordered& A, const Ordered& B) {
-        if (A.Head != B.Head)
-            return A.Head < B.Head;
-        return std::string_view(Devices[A.Index].Syspath).substr(Common) <
-               std::string_view(Devices[B.Index].Syspath).substr(Common);
-    });
+    std::sort(Order.begin(), Order.end(), [](const Ordered& A, const Ordered& B) { return A.Head < B.Head; });
+    for (auto Run = Order.begin(); Run != Order.end();) {
+        const std::uint64_t Head = Run->Head;
+        const auto End = std::find_if(Run + 1, Order.end(), [Head](const Ordered& Item) { return Item.Head != Head; });
+        if (End - Run > 1)
+            std::sort(Run, End, [&Devices, Common](const Ordered& A, const Ordered& B) {
+                return std::string_view(Devices[A.Index].Syspath).substr(Common) <
+                       std::string_view(Devices[B.Index].Syspath).substr(Common);
+            });
+        Run = End;
+    }
     std::vector<ListedDevice> Sorted;
     Sorted.reserve(Devices.size());
     for (const Ordered& Item : Order)

@@ -1,7 +1,9 @@
 // Bounded reads of files in sysfs and /proc, and where sysfs lists its devices.
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -22,12 +24,27 @@ bool ReadFile(const std::string& Path, std::string& Content, std::size_t Limit);
 // The same for a file already open; the descriptor stays open.
 bool ReadOpenFile(int Fd, std::string& Content, std::size_t Limit);
 
-// The attribute Name of the device directory Dir, into Buffer: one open, one read of at most Size bytes
-// (Size up to AttributeLimit). The kernel hands an attribute out whole in the first read of a page (a
-// text attribute is formatted into one page, a binary one gives what it has up to the count asked), so
-// one read is all; ReadOpenFile needs a second to see the end. The bytes read, or -1 when it cannot be
-// read. Dir is relative to the open directory At when one is given.
-ssize_t ReadAttribute(std::string_view Dir, std::string_view Name, char* Buffer, std::size_t Size, int At = AT_FDCWD);
+// The file at Path (relative to the open directory At, or to the working directory with AT_FDCWD) into
+// Buffer: one open, one read of at most Size bytes (Size up to AttributeLimit). The kernel hands an
+// attribute out whole in the first read of a page (a text attribute is formatted into one page, a binary
+// one gives what it has up to the count asked), so one read is all; ReadOpenFile needs a second to see
+// the end. The bytes read, or -1 when it cannot be read.
+ssize_t ReadFileAt(int At, const char* Path, char* Buffer, std::size_t Size);
+
+// The same for the attribute Name of the device directory Dir. Inline, so that a name written out in
+// the call ("product") is copied as a constant.
+inline ssize_t ReadAttribute(std::string_view Dir, std::string_view Name, char* Buffer, std::size_t Size,
+                             int At = AT_FDCWD)
+{
+    char Path[PATH_MAX];
+    if (Dir.size() + 1 + Name.size() >= sizeof Path)
+        return -1;
+    std::memcpy(Path, Dir.data(), Dir.size());
+    Path[Dir.size()] = '/';
+    std::memcpy(Path + Dir.size() + 1, Name.data(), Name.size());
+    Path[Dir.size() + 1 + Name.size()] = '\0';
+    return ReadFileAt(At, Path, Buffer, Size);
+}
 
 // A directory held open by its owner from the first time it is asked for until the owner goes, looked
 // at again when the owner says so: where its path leads elsewhere now (another mount, a new test bed),
