@@ -142,7 +142,8 @@ void UsbDevice(std::string& Out, const std::string& Path, std::size_t Bus, std::
     if (ProductString != nullptr)
         Attribute(Out, "product", ProductString);
     Line(Out, "H",
-         "descriptors=" + Descriptors(Vendor, Product, ProductString != nullptr, DeviceClass, Interfaces, InterfaceClass));
+         "descriptors=" +
+             Descriptors(Vendor, Product, ProductString != nullptr, DeviceClass, Interfaces, InterfaceClass));
     Out += '\n';
 }
 

@@ -27,6 +27,15 @@ class SysDevice {
 public:
     explicit SysDevice(std::string Syspath) : FPath(std::move(Syspath)) {}
 
+    // Another device in this object, known as nothing yet: a loop over a listing's devices keeps the
+    // path's buffer rather than making a string for each.
+    void Reset(std::string_view Syspath)
+    {
+        FPath.assign(Syspath);
+        FFacts = DeviceFacts();
+        FReads = 0;
+    }
+
     const std::string& Path() const { return FPath; }
     std::string_view Name() const; // the last component of the path: "sda", "0000:00:14.0"
 

@@ -97,9 +97,55 @@ std::string ReadText(const std::string& Dir, const char* Name)
 
 namespace {
 
+// sysfs writes its links as "../" steps up and then a plain path down: taken apart by hand, this costs a
+// fraction of a general normalisation. Such a target joined to Dir into Out; 0 for any other target,
+// and for one that does not fit.
+std::size_t JoinPlainLink(std::string_view Dir, std::string_view To, char* Out, std::size_t Size)
+{
+    std::size_t Up = 0;
+    while (To.size() >= 3 && To[0] == '.' && To[1] == '.' && To[2] == '/') {
+        To.remove_prefix(3);
+        ++Up;
+    }
+    if (Up == 0)
+        return 0;
+    // Each component must start with something other than a slash or a dot (no empty, "." or ".."
+    // component): only the first character and those after a slash need a look.
+    for (std::size_t Start = 0;;) {
+        if (Start == To.size() || To[Start] == '/' || To[Start] == '.')
+            return 0;
+        const std::size_t Slash = To.find('/', Start);
+        if (Slash == std::string_view::npos)
+            break;
+        Start = Slash + 1;
+    }
+    std::size_t Keep = Dir.size();
+    for (; Up > 0; --Up) {
+        while (Keep > 0 && Dir[Keep - 1] != '/')
+            --Keep;
+        if (Keep <= 1)
+            return 0;
+        --Keep;
+    }
+    const std::size_t Length = Keep + 1 + To.size();
+    if (Length > Size)
+        return 0;
+    std::memcpy(Out, Dir.data(), Keep);
+    Out[Keep] = '/';
+    std::memcpy(Out + Keep + 1, To.data(), To.size());
+    return Length;
+}
+
+// Any other target, made absolute and normal the general way.
+std::string NormalLinkTarget(const std::string& Dir, std::string_view To)
+{
+    const std::filesystem::path Target(To);
+    return (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
+}
+
 // The devices sysfs lists for one subsystem: /sys/bus/<name>/devices for a bus, /sys/class/<name> for
 // a class, each entry a link to the device's own directory.
-void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<ListedDevice>& Devices)
+void ListSubsystem(const char* Subsystem, ListingFilter Keep, DeviceListing& Listing)
 {
     const std::string Dirs[] = {std::string("/sys/bus/") + Subsystem + "/devices",
                                 std::string("/sys/class/") + Subsystem};
@@ -111,12 +157,21 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, std::vector<Listed
                 return;
             // An entry that is no link is the device itself (old kernels kept some class devices as
             // directories right in the class).
-            std::string Syspath = ResolveLink(Dir, DirFd, Name);
-            if (Syspath.empty())
-                Syspath = Dir + "/" + Name;
+            char Target[PATH_MAX];
+            const ssize_t Got = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
+            std::string_view Syspath;
+            if (Got > 0) {
+                const std::string_view To(Target, static_cast<std::size_t>(Got));
+                char Joined[PATH_MAX];
+                const std::size_t Length = JoinPlainLink(Dir, To, Joined, sizeof Joined);
+                Syspath = Length > 0 ? Listing.Store(std::string_view(Joined, Length))
+                                     : Listing.Store(NormalLinkTarget(Dir, To));
+            } else {
+                Syspath = Listing.Store(Dir + "/" + Name);
+            }
             if (Devtype == nullptr && std::strcmp(Subsystem, "block") == 0)
                 Devtype = BlockDevtype(Syspath);
-            Devices.push_back({std::move(Syspath), Subsystem, Devtype});
+            Listing.Devices.push_back({Syspath, Subsystem, Devtype});
         });
     }
 }
@@ -134,42 +189,16 @@ std::string ResolveLink(const std::string& Dir, int DirFd, const char* Name)
 
 std::string LinkTarget(const std::string& Dir, std::string_view To)
 {
-    const std::string_view Whole = To;
-    auto General = [&] {
-        const std::filesystem::path Target(Whole);
-        return (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
-    };
-    // sysfs writes its links as "../" steps up and then a plain path down: taken apart by hand, this
-    // costs a fraction of a general normalisation, which any other link still gets.
-    std::size_t Up = 0;
-    while (To.size() >= 3 && To[0] == '.' && To[1] == '.' && To[2] == '/') {
-        To.remove_prefix(3);
-        ++Up;
-    }
-    if (Up == 0)
-        return General();
-    // Each component must start with something other than a slash or a dot (no empty, "." or ".."
-    // component): only the first character and those after a slash need a look.
-    for (std::size_t Start = 0;;) {
-        if (Start == To.size() || To[Start] == '/' || To[Start] == '.')
-            return General();
-        const std::size_t Slash = To.find('/', Start);
-        if (Slash == std::string_view::npos)
-            break;
-        Start = Slash + 1;
-    }
-    std::size_t Keep = Dir.size();
-    for (; Up > 0; --Up) {
-        while (Keep > 0 && Dir[Keep - 1] != '/')
-            --Keep;
-        if (Keep <= 1)
-            return General();
-        --Keep;
-    }
-    std::string Path;
-    Path.reserve(Keep + 1 + To.size());
-    Path.append(Dir, 0, Keep).append(1, '/').append(To);
-    return Path;
+    char Joined[PATH_MAX];
+    const std::size_t Length = JoinPlainLink(Dir, To, Joined, sizeof Joined);
+    return Length > 0 ? std::string(Joined, Length) : NormalLinkTarget(Dir, To);
+}
+
+std::string_view DeviceListing::Store(std::string_view Path)
+{
+    auto* Copy = static_cast<char*>(FPaths.allocate(Path.empty() ? 1 : Path.size(), 1));
+    std::memcpy(Copy, Path.data(), Path.size());
+    return std::string_view(Copy, Path.size());
 }
 
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)
@@ -210,8 +239,9 @@ bool Readable()
     return true;
 }
 
-bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices, ListingFilter Keep)
+bool ListDevices(const std::vector<const char*>& Subsystems, DeviceListing& Listing, ListingFilter Keep)
 {
+    std::vector<ListedDevice>& Devices = Listing.Devices;
     Devices.clear();
     // sysfs read directly rather than through udev_enumerate: libudev appends each device to its result
     // list by walking the list from its head, which costs seconds once a bus holds 10,000 devices.
@@ -219,12 +249,12 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
     if (!Readable())
         return false;
     for (const char* Subsystem : Subsystems)
-        ListSubsystem(Subsystem, Keep, Devices);
+        ListSubsystem(Subsystem, Keep, Listing);
     // The listing wants plain path order; a device may stand under its bus and its class. The paths
     // share a long beginning ("/sys/devices/pci0000:00/..."): compared from where they differ.
     std::size_t Common = Devices.empty() ? 0 : Devices.front().Syspath.size();
     for (const ListedDevice& Device : Devices) {
-        const std::string& First = Devices.front().Syspath;
+        const std::string_view First = Devices.front().Syspath;
         Common = std::min(Common, Device.Syspath.size());
         if (std::memcmp(First.data(), Device.Syspath.data(), Common) == 0)
             continue;
@@ -243,7 +273,7 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
     };
     std::vector<Ordered> Order(Devices.size());
     for (std::size_t I = 0; I < Order.size(); ++I) {
-        const std::string& Path = Devices[I].Syspath;
+        const std::string_view Path = Devices[I].Syspath;
         std::uint64_t Head = 0;
         for (std::size_t At = Common; At < Common + 8; ++At)
             Head = Head << 8 | (At < Path.size() ? static_cast<unsigned char>(Path[At]) : 0U);
@@ -255,8 +285,7 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
         const auto End = std::find_if(Run + 1, Order.end(), [Head](const Ordered& Item) { return Item.Head != Head; });
         if (End - Run > 1)
             std::sort(Run, End, [&Devices, Common](const Ordered& A, const Ordered& B) {
-                return std::string_view(Devices[A.Index].Syspath).substr(Common) <
-                       std::string_view(Devices[B.Index].Syspath).substr(Common);
+                return Devices[A.Index].Syspath.substr(Common) < Devices[B.Index].Syspath.substr(Common);
             });
         Run = End;
     }
@@ -264,7 +293,7 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
     Sorted.reserve(Devices.size());
     for (const Ordered& Item : Order)
         if (Sorted.empty() || Sorted.back().Syspath != Devices[Item.Index].Syspath)
-            Sorted.push_back(std::move(Devices[Item.Index]));
+            Sorted.push_back(Devices[Item.Index]);
     Devices = std::move(Sorted);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -94,11 +95,25 @@ std::string ResolveLink(const std::string& Dir, int DirFd, const char* Name);
 std::string LinkTarget(const std::string& Dir, std::string_view To);
 
 // A device as a subsystem's listing names it: its sysfs path, the subsystem it was listed under and,
-// where the entry's name alone tells it, its device type (nullptr when only its uevent can).
+// where the entry's name alone tells it, its device type (nullptr when only its uevent can). The path
+// lives as long as the listing that holds it.
 struct ListedDevice {
-    std::string Syspath;
+    std::string_view Syspath;
     const char* Subsystem;
     const char* Devtype = nullptr;
+};
+
+// What ListDevices finds. The paths are kept in blocks of the listing's own rather than in a string
+// each: a listing of thousands of devices makes a few allocations, not thousands.
+class DeviceListing {
+public:
+    std::vector<ListedDevice> Devices;
+
+    // A copy of Path that lives as long as the listing.
+    std::string_view Store(std::string_view Path);
+
+private:
+    std::pmr::monotonic_buffer_resource FPaths;
 };
 
 // The device type the kernel's naming gives an entry of /sys/bus/usb/devices: an interface is
@@ -120,8 +135,7 @@ bool Readable();
 
 // The devices of these subsystems that pass Keep (all when it is nullptr), sorted by path, each once.
 // False when /sys cannot be read.
-bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices,
-                 ListingFilter Keep = nullptr);
+bool ListDevices(const std::vector<const char*>& Subsystems, DeviceListing& Listing, ListingFilter Keep = nullptr);
 
 // The sysfs path of the device Name of a bus or class ("dmi", "id"); empty when there is none.
 std::string FindDevice(const char* Subsystem, const char* Name);

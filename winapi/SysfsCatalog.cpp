@@ -32,11 +32,12 @@ public:
         FRun.NewRun();
         if (Class->List != nullptr)
             return Class->List(Devices, FRun) ? ERROR_SUCCESS : ERROR_NOT_FOUND;
-        std::vector<sysfs::ListedDevice> Candidates;
+        sysfs::DeviceListing Candidates;
         if (!sysfs::ListDevices(Class->Subsystems, Candidates, Class->Listed))
             return ERROR_NOT_FOUND;
-        for (sysfs::ListedDevice& Candidate : Candidates) {
-            SysDevice Device(std::move(Candidate.Syspath));
+        SysDevice Device{std::string()};
+        for (const sysfs::ListedDevice& Candidate : Candidates.Devices) {
+            Device.Reset(Candidate.Syspath);
             Device.KnowSubsystem(Candidate.Subsystem);
             if (Candidate.Devtype != nullptr)
                 Device.KnowDevtype(Candidate.Devtype);

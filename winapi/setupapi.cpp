@@ -113,7 +113,7 @@ BOOL Succeed()
 // The enumeration fills the record, so a wrong size there is a buffer it cannot use
 // (ERROR_INVALID_USER_BUFFER); the property read only reads it, so there it is a bad parameter.
 inline DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, DWORD WrongSize,
-                        const std::shared_ptr<DeviceSet>*& Set)
+                               const std::shared_ptr<DeviceSet>*& Set)
 {
     Set = Registry().Find(Handle);
     if (Set == nullptr)

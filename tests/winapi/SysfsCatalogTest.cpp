@@ -365,11 +365,11 @@ TEST_F(SysfsCatalog, ListedDevicesStandInByteOrderOfTheirPaths)
 {
     for (const char* Name : {"cpu100000001", "cpu1000000000", "cpu100000000", "cpu10000000", "cpu9"})
         Laptop->Add("cpu", Name, "", {});
-    std::vector<winapi::sysfs::ListedDevice> Devices;
-    ASSERT_TRUE(winapi::sysfs::ListDevices({"cpu"}, Devices));
+    winapi::sysfs::DeviceListing Listing;
+    ASSERT_TRUE(winapi::sysfs::ListDevices({"cpu"}, Listing));
     std::vector<std::string> Paths;
-    for (const auto& Device : Devices)
-        Paths.push_back(Device.Syspath);
+    for (const auto& Device : Listing.Devices)
+        Paths.emplace_back(Device.Syspath);
     std::vector<std::string> Expected = Paths;
     std::sort(Expected.begin(), Expected.end());
     Expected.erase(std::unique(Expected.begin(), Expected.end()), Expected.end());
@@ -433,8 +433,7 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
 TEST_F(SysfsCatalog, UsbDeviceNamesOfEveryLengthStandInByteOrder)
 {
     const std::string Usb5 = Laptop->UsbController + "/usb5";
-    Laptop->Add("usb", "usb5", Laptop->UsbController, {"product", "xHCI Host Controller\n"},
-                {"DEVTYPE", "usb_device"});
+    Laptop->Add("usb", "usb5", Laptop->UsbController, {"product", "xHCI Host Controller\n"}, {"DEVTYPE", "usb_device"});
     std::vector<std::string> Names;
     const std::string Ports = "1.2.3.4.5.6.7.8.9.10.1"; // 22 bytes
     for (std::size_t Length = 1; Length <= 21; ++Length) {
