@@ -96,13 +96,18 @@ SetupClass Empty(const char* Name, const std::string& Guid)
     return Row(Name, Guid);
 }
 
-// A class of the table by name; the table is written with the names it yields to.
-const SetupClass* ClassNamed(const char* Name)
+// A class of these rows by name; the table is written with the names it yields to.
+const SetupClass* RowNamed(const std::vector<SetupClass>& Rows, const char* Name)
 {
-    for (const SetupClass& Class : SetupClasses())
+    for (const SetupClass& Class : Rows)
         if (Class.Name == Name)
             return &Class;
     return nullptr;
+}
+
+const SetupClass* ClassNamed(const char* Name)
+{
+    return RowNamed(SetupClasses(), Name);
 }
 
 // Net: adapters on a bus, not the kernel's virtual interfaces (lo, bridges, veth, tunnels).
@@ -699,9 +704,8 @@ const std::vector<SetupClass>& SetupClasses()
         // stay where they are: the vector's storage moves with it.
         for (SetupClass& Row : Rows)
             for (const char* Name : Row.YieldsTo)
-                for (const SetupClass& Other : Rows)
-                    if (Other.Name == Name)
-                        Row.YieldsToRows.push_back(&Other);
+                if (const SetupClass* Other = RowNamed(Rows, Name))
+                    Row.YieldsToRows.push_back(Other);
         return Rows;
     }();
     return Table;

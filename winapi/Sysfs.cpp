@@ -143,6 +143,22 @@ std::string NormalLinkTarget(const std::string& Dir, std::string_view To)
     return (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
 }
 
+// Where the entry Name of the listing Dir (open as DirFd) leads, as LinkTarget makes it: written into
+// Joined for a link of sysfs's own kind, into Other for any other. Empty when the entry is no link.
+std::string_view ResolveLinkInto(const std::string& Dir, int DirFd, const char* Name, char (&Joined)[PATH_MAX],
+                                 std::string& Other)
+{
+    char Target[PATH_MAX];
+    const ssize_t Got = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
+    if (Got <= 0)
+        return {};
+    const std::string_view To(Target, static_cast<std::size_t>(Got));
+    if (const std::size_t Length = JoinPlainLink(Dir, To, Joined, sizeof Joined))
+        return std::string_view(Joined, Length);
+    Other = NormalLinkTarget(Dir, To);
+    return Other;
+}
+
 // The devices sysfs lists for one subsystem: /sys/bus/<name>/devices for a bus, /sys/class/<name> for
 // a class, each entry a link to the device's own directory.
 void ListSubsystem(const char* Subsystem, ListingFilter Keep, DeviceListing& Listing)
@@ -157,18 +173,10 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, DeviceListing& Lis
                 return;
             // An entry that is no link is the device itself (old kernels kept some class devices as
             // directories right in the class).
-            char Target[PATH_MAX];
-            const ssize_t Got = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
-            std::string_view Syspath;
-            if (Got > 0) {
-                const std::string_view To(Target, static_cast<std::size_t>(Got));
-                char Joined[PATH_MAX];
-                const std::size_t Length = JoinPlainLink(Dir, To, Joined, sizeof Joined);
-                Syspath = Length > 0 ? Listing.Store(std::string_view(Joined, Length))
-                                     : Listing.Store(NormalLinkTarget(Dir, To));
-            } else {
-                Syspath = Listing.Store(Dir + "/" + Name);
-            }
+            char Joined[PATH_MAX];
+            std::string Other;
+            const std::string_view Target = ResolveLinkInto(Dir, DirFd, Name, Joined, Other);
+            const std::string_view Syspath = Target.empty() ? Listing.Store(Dir + "/" + Name) : Listing.Store(Target);
             if (Devtype == nullptr && std::strcmp(Subsystem, "block") == 0)
                 Devtype = BlockDevtype(Syspath);
             Listing.Devices.push_back({Syspath, Subsystem, Devtype});
@@ -180,11 +188,10 @@ void ListSubsystem(const char* Subsystem, ListingFilter Keep, DeviceListing& Lis
 
 std::string ResolveLink(const std::string& Dir, int DirFd, const char* Name)
 {
-    char Target[PATH_MAX];
-    const ssize_t Length = ::readlinkat(DirFd, Name, Target, sizeof Target - 1);
-    if (Length <= 0)
-        return {};
-    return LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Length)));
+    char Joined[PATH_MAX];
+    std::string Other;
+    const std::string_view Target = ResolveLinkInto(Dir, DirFd, Name, Joined, Other);
+    return Other.empty() ? std::string(Target) : std::move(Other);
 }
 
 std::string LinkTarget(const std::string& Dir, std::string_view To)
