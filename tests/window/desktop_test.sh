@@ -81,9 +81,12 @@ wmctrl -i -r "$wid" -b remove,maximized_vert,maximized_horz
 now=$(settle "$stored")
 [[ $now == "$stored" ]] || fail "$wm: restored from maximised to $now, expected $stored"
 
+# --sync waits for the unmap; a window manager may mark the state a moment after it.
 xdotool windowminimize --sync "$wid"
+for _ in $(seq 1 50); do [[ $(state) == *_NET_WM_STATE_HIDDEN* ]] && break; sleep 0.1; done
 [[ $(state) == *_NET_WM_STATE_HIDDEN* ]] || fail "$wm: minimised, the state is $(state)"
 wmctrl -i -a "$wid"
+for _ in $(seq 1 50); do [[ $(state) != *_NET_WM_STATE_HIDDEN* ]] && break; sleep 0.1; done
 now=$(settle "$stored")
 [[ $(state) != *_NET_WM_STATE_HIDDEN* ]] || fail "$wm: still hidden after it was activated"
 [[ $now == "$stored" ]] || fail "$wm: restored from minimised to $now, expected $stored"
