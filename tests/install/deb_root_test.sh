@@ -113,8 +113,8 @@ list_changed() {
   [[ $pixels =~ ^[0-9]+$ ]] || fail "compare: $pixels"
   [[ $pixels -gt 0 ]]
 }
-sleep 0.5  # the first paint
-import -window root "$shots/deb-root-before.png"
+wait_painted 10 $((X + 8 + 164)) $((Y + 40 + 148)) "$shots/deb-root-before.png" \
+  import -window root "$shots/deb-root-before.png"
 xdotool mousemove --sync $((X + 8 + 44)) $((Y + 8 + 12)) click 1
 for _ in $(seq 1 50); do
   sleep 0.1

@@ -43,10 +43,10 @@ for row in "${settings[@]}"; do
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
   [[ -n "$wid" ]] || fail "no window titled Form1 for $name: $(cat "$tmp/err")"
-  sleep 0.5  # the first paint
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   shot=$out/window-qt-$name.png
-  import -window root "$shot"
+  # The window's middle lies inside ListBox1 at every scale.
+  wait_painted 10 $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "$shot" import -window root "$shot"
   # Button1 is at 8,8 and 89x25 in device-independent pixels: its caption's ink, inside its border.
   read -r factor_x <<<"$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / 351 }')"
   crop=$(awk -v r="$factor_x" -v x="$X" -v y="$Y" \

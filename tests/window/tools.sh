@@ -1,5 +1,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/painted.sh"
 
 # A tool the test needs is not installed.
 missing() {

@@ -100,8 +100,7 @@ differs() {
   [[ $pixels =~ ^[0-9]+$ ]] || fail "compare: $pixels"
   [[ $pixels -gt 0 ]]
 }
-sleep 0.5  # the first frame
-shot before
+wait_painted 10 $((x + 8 + 164)) $((y + 40 + 148)) "$out/window-wayland-before.png" shot before
 
 # From ListBox1, first in the tab order, Tab reaches Button1 and Space presses it. wtype's virtual
 # keyboard takes a moment before the compositor passes its keys on.

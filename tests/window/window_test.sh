@@ -39,8 +39,7 @@ changed() {
   [[ "$pixels" -gt 0 ]]
 }
 
-sleep 0.5  # the first paint
-shot "$out/window-before.png"
+wait_painted 10 $((X + 8 + 164)) $((Y + 40 + 148)) "$out/window-before.png" shot "$out/window-before.png"
 
 xdotool mousemove --sync $((X + 8 + 44)) $((Y + 8 + 12)) click 1
 for _ in $(seq 1 50); do

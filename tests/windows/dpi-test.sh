@@ -56,7 +56,8 @@ app_pid=$!
 await_form1
 # Without a window manager Wine draws no frame of its own: the X window is Form1's client area.
 settled_geometry "$wid"
-wait_painted $(( X + list[0] + list[2] / 2 )) $(( Y + list[1] + list[3] / 2 )) "$tmp/paint.png"
+wait_painted 60 $(( X + list[0] + list[2] / 2 )) $(( Y + list[1] + list[3] / 2 )) "$tmp/paint.png" \
+  import -window root "$tmp/paint.png"
 settled_geometry "$wid"
 echo "client area ${WIDTH}x$HEIGHT at $X,$Y (outer size ${form[0]}x${form[1]} at 320,111)"
 (( WIDTH <= form[0] && HEIGHT <= form[1] )) || fail "client area larger than the form's outer size"

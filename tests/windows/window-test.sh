@@ -31,7 +31,7 @@ app_pid=$!
 await_form1
 # Without a window manager there is no frame: the X window is Form1's client area.
 settled_geometry "$wid"
-wait_painted $((X + 8 + 164)) $((Y + 40 + 148)) "$tmp/paint.png"
+wait_painted 60 $((X + 8 + 164)) $((Y + 40 + 148)) "$tmp/paint.png" import -window root "$tmp/paint.png"
 settled_geometry "$wid"
 echo "client area on the screen: $X,$Y ${WIDTH}x$HEIGHT"
 (( WIDTH > 300 && WIDTH <= 351 && HEIGHT > 300 && HEIGHT <= 373 )) || fail "unexpected client size ${WIDTH}x$HEIGHT"

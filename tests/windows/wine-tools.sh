@@ -6,6 +6,7 @@ wineserver=$(dirname "$wine")/wineserver
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/painted.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -17,21 +18,6 @@ wine_version() {
   [[ $status -eq 77 ]] && { echo "$out" >&2; exit 77; }
   [[ $status -eq 0 ]] || fail "$wine --version fails (status $status): $out"
   echo "$out"
-}
-
-# Waits until the window's first paint has reached the screen: the point X,Y of it (inside ListBox1,
-# which paints white) is no longer the black of a window not yet drawn. Under software emulation
-# that takes seconds. Needs a screenshot file name TMP_PNG to write.
-# Usage: wait_painted X Y TMP_PNG
-wait_painted() {
-  local x=$1 y=$2 png=$3 pixel=
-  for _ in $(seq 1 300); do
-    import -window root "$png" 2>/dev/null &&
-      pixel=$(convert "$png" -format "%[pixel:p{$x,$y}]" info: 2>/dev/null)
-    [[ -n $pixel && $pixel != "gray(0)" && $pixel != "black" && $pixel != "srgb(0,0,0)" ]] && return 0
-    sleep 0.2
-  done
-  fail "the window was not painted within 60 s (the point $x,$y stayed $pixel)"
 }
 
 # Sets X, Y, WIDTH and HEIGHT to the window's place and size once they hold still (two readings half a
