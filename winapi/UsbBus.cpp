@@ -155,11 +155,9 @@ bool ReadDescriptor(std::string_view Dir, parse::UsbDescriptor& Device, int At)
     return Got > 0 && parse::UsbDeviceDescriptor(std::string_view(Bytes, static_cast<std::size_t>(Got)), Device);
 }
 
-// A USB device's IDs and class from their attributes. False without the IDs.
+// A USB device's IDs from their attributes. False without them.
 bool ReadIdAttributes(std::string_view Dir, parse::UsbDescriptor& Device, int At)
 {
-    if (!HexAttribute(Dir, "bDeviceClass", 0xFF, Device.Class, At))
-        Device.Class = 0;
     return HexAttribute(Dir, "idVendor", 0xFFFF, Device.Vendor, At) &&
            HexAttribute(Dir, "idProduct", 0xFFFF, Device.Id, At);
 }
@@ -310,8 +308,12 @@ bool DeviceName(std::string_view Dir, rules::RunState& Run, std::string& Name, u
         Name.append(Model.empty() ? Product : std::string_view(Model));
     else
         Name.append(Product);
-    if (Class != nullptr && Name.empty())
+    // The class, for a device without a name: from the descriptor, else from its attribute.
+    if (Class != nullptr && Name.empty()) {
+        if (!Described && !HexAttribute(Dir, "bDeviceClass", 0xFF, Device.Class, At))
+            Device.Class = 0;
         *Class = Device.Class;
+    }
     return true;
 }
 
