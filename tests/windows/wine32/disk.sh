@@ -1,5 +1,5 @@
-# What the 32-bit guest does to a new disk (scripts/wine32 make), sourced by guest.sh, which runs
-# these in the guest's modes install and prefix. scripts/wine32 hashes this file into the disk's
+# What the 32-bit guest does to a new disk (make-guest.sh), sourced by guest.sh, which runs
+# these in the guest's modes install and prefix. make-guest.sh hashes this file into the disk's
 # recipe: a change here makes the disk anew. $share is the folder the guest shares with the host.
 
 # The Wine prefix that a test's new prefix is copied from (guest.sh, mode run).

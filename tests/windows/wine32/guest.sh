@@ -1,7 +1,7 @@
 #!/bin/bash
-# Process 1 of the 32-bit Debian guest that runs the win32 tests' Wine (vm.sh boots it; scripts/wine32
-# makes its disk). Read from the host's tools share at every boot. What it does is the kernel's
-# setting classdevs=:
+# Process 1 of the 32-bit Debian guest that runs the win32 tests' Wine (vm.sh boots it; make-guest.sh
+# makes its disk). Read from the host's tools share at every boot. What it does is the kernel's setting
+# classdevs=:
 #   install  debootstrap's second stage on the new disk, once (disk.sh)
 #   prefix   on the installed disk, Wine's version and the prefix new ones are copied from (disk.sh)
 #   run      the share is the build folder, mounted at its host path; the jobs vm.sh leaves in its

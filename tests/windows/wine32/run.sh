@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a program of the 32-bit Debian that the win32 tests' Wine lives in, by this machine's route
-# (scripts/wine32): chroot.sh where the kernel runs i386 programs, vm.sh where it does not.
+# (scripts/wine32): native.sh where the kernel runs i386 programs, vm.sh where it does not.
 # Usage: run.sh PROGRAM [ARGS...]   PROGRAM is a path in that Debian, e.g. /usr/lib/wine/wine
 # That Debian sees the host's build folder at its own path, and nothing else of the host's files:
 # $CLASSDEVS_WINE32_BIND, else the nearest folder above the working directory that holds a

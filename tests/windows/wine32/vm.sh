@@ -2,7 +2,7 @@
 # Runs a program of the 32-bit Debian guest (scripts/wine32, route vm) inside it, with the build folder
 # shared at its own path: how the win32 tests reach 32-bit Wine where the kernel runs no i386 program.
 # Usage: vm.sh BUILD PROGRAM [ARGS...]   PROGRAM is a path in the guest, e.g. /usr/lib/wine/wine
-#        vm.sh --install SHARE            the new disk's one boot for its installation (scripts/wine32)
+#        vm.sh --install SHARE            the new disk's boots for its installation (make-guest.sh)
 # One guest per build folder: the first program boots it (qemu-system-i386, software emulation), and
 # it stays up for the programs that follow, so that Wine's own processes outlive one program as they
 # do on a host; it powers itself off once no program has come for two minutes. It boots a snapshot
