@@ -20,7 +20,7 @@
 
 #include <sys/stat.h>
 
-#include <ClassListing.h>
+#include <Form1Lines.h>
 #include <PaintCounter.h>
 #include <QtNative.h>
 #include <Unit1.h>
@@ -112,30 +112,26 @@ void LibudevFloor(benchmark::State& State)
     Devices(State, Bed->Shape().UsbDevices);
 }
 
-// What the click does through the setup API, without the window; false when a call fails.
-bool SetupApiListing(std::vector<std::string>& Lines)
+// The class GUID, one line per device, and the line the enumeration ends on: a whole listing of Members.
+bool ClickListed(std::size_t Members)
 {
-    // Into the last run's lines, as the floors list: the vector keeps its storage.
-    TClassListing Listing;
-    Listing.Lines = std::move(Lines);
-    ListClass("USB", Listing);
-    Lines = std::move(Listing.Lines);
-    return Listing.Ok();
+    const int Lines = Form1->ListBox1->Items->Count();
+    return static_cast<std::size_t>(Lines) == Members + 2 &&
+           Form1->ListBox1->Items->Strings(Lines - 1).rfind("SetupDiEnumDeviceInfo:", 0) == 0;
 }
 
+// The program's own click on USB, through the setup API into ListBox1's lines, without waiting for the
+// list to paint.
 void SetupApi(benchmark::State& State)
 {
     const BenchTree* Bed = Testbed(State);
     if (Bed == nullptr)
         return;
-    std::vector<std::string> Lines;
-    bool Ok = true;
-    for (auto _ : State) {
-        Ok = SetupApiListing(Lines) && Ok;
-        benchmark::DoNotOptimize(Lines.data());
-    }
-    if (!Ok || Lines.size() != Bed->Shape().Members())
-        State.SkipWithError(("the setup API listed " + std::to_string(Lines.size()) + " devices").c_str());
+    Form1->Edit1->SetText("USB");
+    for (auto _ : State)
+        Form1->Button1->Click();
+    if (!ClickListed(Bed->Shape().Members()))
+        State.SkipWithError(("the click listed " + std::to_string(Form1->ListBox1->Items->Count()) + " lines").c_str());
     Devices(State, Bed->Shape().Members());
 }
 
@@ -161,13 +157,11 @@ void OtherClass(benchmark::State& State, const OtherClassStep* Step)
     const BenchTree* Bed = Testbed(State);
     if (Bed == nullptr)
         return;
-    TClassListing Listing;
-    for (auto _ : State) {
-        ListClass(Step->Class, Listing);
-        benchmark::DoNotOptimize(Listing.Lines.data());
-    }
-    if (!Listing.Ok() || Listing.Lines.size() != Step->Listed(Bed->Others()))
-        State.SkipWithError(("the setup API listed " + std::to_string(Listing.Lines.size()) + " devices").c_str());
+    Form1->Edit1->SetText(Step->Class);
+    for (auto _ : State)
+        Form1->Button1->Click();
+    if (!ClickListed(Step->Listed(Bed->Others())))
+        State.SkipWithError(("the click listed " + std::to_string(Form1->ListBox1->Items->Count()) + " lines").c_str());
     Devices(State, Step->Scanned(Bed->Others()));
 }
 
@@ -186,14 +180,6 @@ void PaintsPerRun(benchmark::State& State, const TPaintCounter* Counter, int Bef
         static_cast<double>(Counter->Paints - Before) / static_cast<double>(std::max<int64_t>(State.iterations(), 1));
 }
 
-// The class GUID, one line per device, and the line the enumeration ends on.
-bool ClickListed(const UsbTree& Shape)
-{
-    const int Lines = Form1->ListBox1->Items->Count();
-    return static_cast<std::size_t>(Lines) == Shape.Members() + 2 &&
-           Form1->ListBox1->Items->Strings(Lines - 1).rfind("SetupDiEnumDeviceInfo:", 0) == 0;
-}
-
 void Click(benchmark::State& State)
 {
     const BenchTree* Bed = Testbed(State);
@@ -205,19 +191,21 @@ void Click(benchmark::State& State)
         Form1->Button1->Click();
         Painted(ListPaints);
     }
-    if (!ClickListed(Bed->Shape()))
+    if (!ClickListed(Bed->Shape().Members()))
         State.SkipWithError(("the click listed " + std::to_string(Form1->ListBox1->Items->Count()) + " lines").c_str());
     Devices(State, Bed->Shape().Members());
     PaintsPerRun(State, ListPaints, Before);
 }
 
-// The lines a click shows for this testbed, to fill the lists with.
+// The lines a click on USB shows for this testbed, to fill the lists with.
 bool ListingLines(benchmark::State& State, std::vector<std::string>& Lines)
 {
-    if (Testbed(State) == nullptr)
+    const BenchTree* Bed = Testbed(State);
+    if (Bed == nullptr)
         return false;
-    if (!SetupApiListing(Lines)) {
-        State.SkipWithError("the setup API failed");
+    Lines = form1_lines::ClickLines("USB");
+    if (!ClickListed(Bed->Shape().Members())) {
+        State.SkipWithError("the click did not list the tree");
         return false;
     }
     return true;
@@ -321,15 +309,17 @@ bool CountInstructions(const std::vector<long>& Sizes)
         } Steps[] = {
             {"lean_floor", [&] { Listed = LeanFloorListing(FloorHwdb, Lines); },
              [&] { return Listed && Lines.size() == Shape.UsbDevices; }},
-            {"setupapi", [&] { Listed = SetupApiListing(Lines); },
-             [&] { return Listed && Lines.size() == Shape.Members(); }},
+            {"setupapi", [] { Form1->Button1->Click(); }, [&] { return ClickListed(Shape.Members()); }},
             {"click",
              [] {
                  Form1->Button1->Click();
                  Painted(ListPaints);
              },
-             [&] { return ClickListed(Shape); }},
-            // The setup API's lines, shown: in a bare QListView, and in ListBox1 as the click shows them.
+             [&] {
+                 Lines = form1_lines::ListLines(); // for the steps that show them
+                 return ClickListed(Shape.Members());
+             }},
+            // The click's lines, shown: in a bare QListView, and in ListBox1 as the click shows them.
             {"qlistview", [&] { FillBareList(Lines); },
              [&] { return static_cast<std::size_t>(BareModel->rowCount()) == Lines.size(); }},
             {"items_add", [&] { FillItems(Lines); },
@@ -353,14 +343,16 @@ bool CountInstructions(const std::vector<long>& Sizes)
                 const std::size_t Scanned = Step.Scanned(Current->Others());
                 const std::string Label =
                     std::string(Step.Step) + " " + std::to_string(N) + " " + std::to_string(Scanned);
-                TClassListing Listing = ListClass(Step.Class);
+                Form1->Edit1->SetText(Step.Class);
+                Form1->Button1->Click();
                 CALLGRIND_START_INSTRUMENTATION;
                 CALLGRIND_ZERO_STATS;
-                ListClass(Step.Class, Listing);
+                Form1->Button1->Click();
                 CALLGRIND_DUMP_STATS_AT(Label.c_str());
                 CALLGRIND_STOP_INSTRUMENTATION;
-                if (!Listing.Ok() || Listing.Lines.size() != Step.Listed(Current->Others())) {
-                    std::fprintf(stderr, "%s: the step listed %zu devices\n", Label.c_str(), Listing.Lines.size());
+                if (!ClickListed(Step.Listed(Current->Others()))) {
+                    std::fprintf(stderr, "%s: the click listed %d lines\n", Label.c_str(),
+                                 Form1->ListBox1->Items->Count());
                     Ok = false;
                 }
             }

@@ -385,7 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::vector<std::vector<std::string>> Texts(Classes.size());
     for (std::size_t I = 0; I < Classes.size(); ++I) {
         const winapi::SetupClassName& Class = Classes[I];
-        winapi::DeviceKeys Devices;
+        std::vector<std::string> Devices;
         if (Catalog->PresentDevices(Class.Guid, Devices) != ERROR_SUCCESS)
             Broken(Class.Name + ": the scan failed");
         for (std::size_t Device = 0; Device < Devices.size(); ++Device) {

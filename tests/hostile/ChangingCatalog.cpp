@@ -48,7 +48,7 @@ DWORD ChangingCatalog::Classes(std::vector<winapi::SetupClassName>& Out) const
     return ERROR_SUCCESS;
 }
 
-DWORD ChangingCatalog::PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys& Devices)
+DWORD ChangingCatalog::PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices)
 {
     Devices.clear();
     for (const Device& D : FDevices)
@@ -59,7 +59,7 @@ DWORD ChangingCatalog::PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys&
     return ERROR_SUCCESS;
 }
 
-DWORD ChangingCatalog::Description(const GUID& ClassGuid, std::string_view Key, std::string& Text)
+DWORD ChangingCatalog::Description(const GUID& ClassGuid, const std::string& Key, std::string& Text)
 {
     if (BeforeDescription)
         BeforeDescription(*this, Key);

@@ -37,7 +37,7 @@ public:
     {
     }
     DWORD Classes(std::vector<winapi::SetupClassName>& Out) const override { return FUdev->Classes(Out); }
-    DWORD PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys& Devices) override
+    DWORD PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices) override
     {
         FReads = 0;
         const DWORD Error = FUdev->PresentDevices(ClassGuid, Devices);
@@ -46,7 +46,7 @@ public:
             FSet.emplace_back(Devices[Index]);
         return Error;
     }
-    DWORD Description(const GUID& ClassGuid, std::string_view Device, std::string& Text) override
+    DWORD Description(const GUID& ClassGuid, const std::string& Device, std::string& Text) override
     {
         FHook(std::string(Device), FReads++, FSet);
         return FUdev->Description(ClassGuid, Device, Text);

@@ -90,7 +90,7 @@ const std::string DisplayLine = "4D36E968-E325-11CE-BF-C1-08-00-2B-E1-03-18";
 // fails is the one the run makes to append that device's line. Notes the set the run was holding then.
 class FailingAppendCatalog : public testing_catalog::TestCatalog {
 public:
-    DWORD Description(const GUID& ClassGuid, std::string_view Device, std::string& Text) override
+    DWORD Description(const GUID& ClassGuid, const std::string& Device, std::string& Text) override
     {
         const DWORD Error = TestCatalog::Description(ClassGuid, Device, Text);
         if (Armed) {

@@ -39,7 +39,7 @@ DWORD TestCatalog::Classes(std::vector<winapi::SetupClassName>& Out) const
     return ERROR_SUCCESS;
 }
 
-DWORD TestCatalog::PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys& Devices)
+DWORD TestCatalog::PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices)
 {
     if (FDevicesError != ERROR_SUCCESS)
         return FDevicesError;
@@ -50,7 +50,7 @@ DWORD TestCatalog::PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys& Dev
     return ERROR_SUCCESS;
 }
 
-DWORD TestCatalog::Description(const GUID& ClassGuid, std::string_view Key, std::string& Text)
+DWORD TestCatalog::Description(const GUID& ClassGuid, const std::string& Key, std::string& Text)
 {
     ++FDescriptionReads;
     for (const auto& [Guid, Device] : FDevices) {

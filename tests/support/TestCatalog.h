@@ -35,8 +35,8 @@ public:
     }
 
     DWORD Classes(std::vector<winapi::SetupClassName>& Out) const override;
-    DWORD PresentDevices(const GUID& ClassGuid, winapi::DeviceKeys& Devices) override;
-    DWORD Description(const GUID& ClassGuid, std::string_view Device, std::string& Text) override;
+    DWORD PresentDevices(const GUID& ClassGuid, std::vector<std::string>& Devices) override;
+    DWORD Description(const GUID& ClassGuid, const std::string& Device, std::string& Text) override;
 
     int DescriptionReads() const { return FDescriptionReads; }
 

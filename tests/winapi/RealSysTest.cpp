@@ -1,8 +1,8 @@
 // The catalog on this machine's real /sys, with no mock: every class of the table is listed without a
 // failing call and alike twice over, and the processors are those the kernel shows, by the names
 // /proc/cpuinfo gives them.
-#include <ClassListing.h>
-#include <SetupClasses.h>
+#include <CatalogListing.h>
+#include <ClassTable.h>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,12 @@ TEST_F(RealSys, EveryClassListsWithoutAFailingCallAndAlikeTwice)
 {
     for (const winapi::SetupClass& Class : winapi::SetupClasses()) {
         SCOPED_TRACE(Class.Name);
-        const TClassListing First = ListClass(Class.Name.c_str());
-        ASSERT_TRUE(First.Ok()) << First.FailedCall << " failed with " << First.Error;
+        const TCatalogListing First = ListCatalog(Class.Name.c_str());
+        ASSERT_TRUE(First.Ok()) << "failed with " << First.Error;
         for (const std::string& Line : First.Lines)
             EXPECT_FALSE(Line.empty()) << "a device without a name";
         // Nothing on the machine changes between the two: the same devices in the same order.
-        EXPECT_EQ(ListClass(Class.Name.c_str()).Lines, First.Lines);
+        EXPECT_EQ(ListCatalog(Class.Name.c_str()).Lines, First.Lines);
     }
 }
 
@@ -75,8 +75,8 @@ std::size_t KernelCpus()
 
 TEST_F(RealSys, ProcessorsAreTheKernelsByTheirCpuInfoNames)
 {
-    const TClassListing Listing = ListClass("Processor");
-    ASSERT_TRUE(Listing.Ok()) << Listing.FailedCall << " failed with " << Listing.Error;
+    const TCatalogListing Listing = ListCatalog("Processor");
+    ASSERT_TRUE(Listing.Ok()) << "failed with " << Listing.Error;
     ASSERT_EQ(Listing.Lines.size(), KernelCpus());
     const std::vector<std::string> Models = CpuInfoModels();
     if (Models.size() != Listing.Lines.size())

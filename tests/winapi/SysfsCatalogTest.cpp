@@ -5,7 +5,7 @@
 #include "Sysfs.h"
 #include "TestMachine.h"
 
-#include <ClassListing.h>
+#include <CatalogListing.h>
 #include <SkipOrFail.h>
 #include <gtest/gtest.h>
 
@@ -31,10 +31,10 @@ GUID ClassGuid(const char* Name)
     return Guid;
 }
 
-// Every description of a class, read through the setup API with a buffer larger than any attribute.
-TClassListing List(const char* Name)
+// Every description of a class, as the catalog gives them.
+TCatalogListing List(const char* Name)
 {
-    return ListClass(Name, 8192);
+    return ListCatalog(Name);
 }
 
 // Never reads the real machine: outside umockdev-wrapper the test is skipped, and fails in CI.
@@ -162,33 +162,15 @@ TEST_P(EachMachine, ListsEachClassWithItsNames)
     ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
     winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
     for (const auto& [Class, Lines] : Case.Expected) {
-        const TClassListing Got = List(Class.c_str());
+        const TCatalogListing Got = List(Class.c_str());
         EXPECT_EQ(Got.Error, static_cast<DWORD>(ERROR_SUCCESS)) << Case.Machine << " " << Class;
         EXPECT_EQ(Got.Lines, Lines) << Case.Machine << " " << Class;
     }
     winapi::InstallCatalog(nullptr);
 }
 
-// The sysfs path of a member's key: the key itself, or a USB device's by its name in the bus's
-// directory; empty for a key that names no device directory.
-std::string SysPath(const std::string& Key)
-{
-    if (Key.compare(0, 5, "/sys/") == 0)
-        return Key;
-    if (Key.empty() || Key.find('/') != std::string::npos)
-        return {};
-    const std::string Link = "/sys/bus/usb/devices/" + Key;
-    char Target[4096];
-    const ssize_t Length = readlink(Link.c_str(), Target, sizeof Target);
-    if (Length <= 0 || static_cast<std::size_t>(Length) >= sizeof Target)
-        return {};
-    return (std::filesystem::path("/sys/bus/usb/devices") / std::string(Target, static_cast<std::size_t>(Length)))
-        .lexically_normal()
-        .string();
-}
-
-// The catalog keeps what it can between runs, the usb bus's directory open among it; a catalog kept
-// from one machine to the next lists the new machine's devices, as a catalog made for it does.
+// The catalog keeps the hwdb's answers between runs, and nothing of the devices: a catalog kept from one
+// machine to the next lists the new machine's devices, as a catalog made for it does.
 TEST(SysfsCatalogKept, ListsTheMachineOfTheRun)
 {
     RequireUmockdev();
@@ -202,9 +184,9 @@ TEST(SysfsCatalogKept, ListsTheMachineOfTheRun)
         TestMachine Machine(Name);
         ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
         winapi::InstallCatalog(winapi::MakeSysfsCatalog(winapi::SysfsCatalogFiles{}, NoHwdb));
-        const TClassListing Fresh = List("USB");
+        const TCatalogListing Fresh = List("USB");
         winapi::InstallCatalog(std::move(Kept));
-        const TClassListing Got = List("USB");
+        const TCatalogListing Got = List("USB");
         Kept = winapi::InstallCatalog(nullptr);
         ASSERT_TRUE(Fresh.Ok());
         EXPECT_GT(Fresh.Lines.size(), 1u);
@@ -232,17 +214,17 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
         ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
         winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
         const GUID Guid = ClassGuid(Class.c_str());
-        winapi::DeviceKeys Members;
+        std::vector<std::string> Members;
         ASSERT_EQ(winapi::CurrentCatalog().PresentDevices(Guid, Members), static_cast<DWORD>(ERROR_SUCCESS));
         ASSERT_EQ(Members.size(), Lines.size()) << Case.Machine << " " << Class;
         HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
         ASSERT_NE(Set, INVALID_HANDLE_VALUE);
         // Deepest first: umockdev takes a device's children with it. A machine without a firmware record
-        // is listed under a key that is no path, and cannot leave.
+        // is listed as the whole of /sys, and cannot leave.
         std::vector<DWORD> Expected;
         std::vector<std::string> Paths;
-        for (std::size_t Member = 0; Member < Members.size(); ++Member) {
-            Paths.push_back(SysPath(std::string(Members[Member])));
+        for (const std::string& Member : Members) {
+            Paths.push_back(Member == "/sys" ? std::string() : Member);
             Expected.push_back(Paths.back().empty() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST);
         }
         for (auto Path = Paths.rbegin(); Path != Paths.rend(); ++Path)
@@ -354,22 +336,22 @@ TEST_F(SysfsCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
         EXPECT_NE(Line, "Plugged Later");
     }
 
-    const TClassListing Now = List("USB");
+    const TCatalogListing Now = List("USB");
     EXPECT_EQ(Now.Lines.size(), 13u) << "a new set sees one gone and one new";
     EXPECT_EQ(std::count(Now.Lines.begin(), Now.Lines.end(), "Plugged Later"), 1);
 }
 
-// The other classes' listing stands in byte order of the paths: where many agree well past where all
-// of them part (here after "/sys/devices/"), and where one ends before another.
+// Off the usb bus, listed devices stand in byte order of their paths: where many agree well past where
+// all of them part (here after "/sys/devices/"), and where one ends before another.
 TEST_F(SysfsCatalog, ListedDevicesStandInByteOrderOfTheirPaths)
 {
     for (const char* Name : {"cpu100000001", "cpu1000000000", "cpu100000000", "cpu10000000", "cpu9"})
         Laptop->Add("cpu", Name, "", {});
-    winapi::sysfs::DeviceListing Listing;
+    std::vector<winapi::sysfs::ListedDevice> Listing;
     ASSERT_TRUE(winapi::sysfs::ListDevices({"cpu"}, Listing));
     std::vector<std::string> Paths;
-    for (const auto& Device : Listing.Devices)
-        Paths.emplace_back(Device.Syspath);
+    for (const auto& Device : Listing)
+        Paths.push_back(Device.Path);
     std::vector<std::string> Expected = Paths;
     std::sort(Expected.begin(), Expected.end());
     Expected.erase(std::unique(Expected.begin(), Expected.end()), Expected.end());
@@ -379,10 +361,10 @@ TEST_F(SysfsCatalog, ListedDevicesStandInByteOrderOfTheirPaths)
         EXPECT_NE(std::find(Paths.begin(), Paths.end(), Name), Paths.end()) << Name;
 }
 
-// USB devices stand in path order: each below its hub, a hub's port 10 between its ports 1 and 2, and
-// the devices of bus 10 after all of bus 1 and before bus 2 (usb10 beside usb1 and usb2 on one
-// controller). A device whose root hub is not there is still listed, where its link leads.
-TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
+// USB devices stand in the kernel's order: each below its hub, a hub's port 10 after its port 9, and
+// bus 10 after bus 2 (usb10 beside usb1 and usb2 on one controller). A device whose root hub is not
+// there is still listed, where its link leads.
+TEST_F(SysfsCatalog, UsbDevicesStandInTheKernelsOrder)
 {
     const std::string Usb1 = Laptop->UsbController + "/usb1";
     const auto Device = [this](const std::string& Name, const std::string& Parent) {
@@ -401,69 +383,72 @@ TEST_F(SysfsCatalog, UsbDevicesStandInPathOrder)
     std::vector<std::string> Expected = {
         "7-1",
         "Comet Lake PCH-LP USB 3.1 xHCI Host Controller",
-        "USB Root Hub",
-        "Generic USB Hub", // 1-1
-        "USB Composite Device",
-        "1-10",
+        "USB Root Hub",         // usb1
+        "Generic USB Hub",      // 1-1
+        "USB Composite Device", // 1-1.1
+        "Unifying Receiver",    // 1-1.2
+        "1-1.2.4",
+        "USB Device", // 1-1.3
+        "1-1.10",
         "USB Keyboard", // 1-2
         "USB Optical Mouse",
         std::string(600, 'x'),
         std::string(601, 'y'),
         "Removable Stick",
         "FT232R USB UART", // 1-7
-        "USB Root Hub",    // usb10
-        "10-1",
+        "1-10",
         "USB Root Hub", // usb2
         "2-1",
+        "USB Root Hub", // usb10
+        "10-1",
     };
-    // In name order, 1-1's devices below and beside it come before 1-10 ('.' before '0').
-    Expected.insert(Expected.begin() + 5, {"1-1.10", "Unifying Receiver", "1-1.2.4", "USB Device"}); // 1-1.2, 1-1.3
     EXPECT_EQ(List("USB").Lines, Expected);
 
-    // A name longer than the kernel makes is ordered by its bytes as well, and so are all the others.
-    const std::string Long = "1-1.2.4.10.10.10.10.10.10";
-    Device(Long, Usb1 + "/1-1/1-1.2/1-1.2.4");
-    Expected.insert(Expected.begin() + 8, Long);
+    // Hubs deeper than any kernel goes, each in its place; and an entry of the bus that no kernel would
+    // name so, where its link leads.
+    std::string Hub = "1-1.2.4";
+    std::string Parent = Usb1 + "/1-1/1-1.2";
+    for (int Tier = 0; Tier < 6; ++Tier) {
+        Parent += "/" + Hub;
+        Hub += ".10";
+        Device(Hub, Parent);
+        Expected.insert(Expected.begin() + 7 + Tier, Hub);
+    }
+    Device("odd", Usb1 + "/1-2");
+    Expected.insert(Expected.begin() + 16, "odd");
     EXPECT_EQ(List("USB").Lines, Expected);
 }
 
-// Names of every length the listing orders as numbers (up to 21 bytes after the dash), differing at the
-// bytes where one part of such a number ends and the next begins, stand in the byte order of their
-// names as the shorter ones do; one of 22 bytes, ordered by its bytes, leaves the others as they were.
-TEST_F(SysfsCatalog, UsbDeviceNamesOfEveryLengthStandInByteOrder)
+// Within a bus, devices stand in the order of the numbers in their names however they were plugged
+// in; a number's digits count, not its first byte.
+TEST_F(SysfsCatalog, UsbDevicesOfABusStandInTheOrderOfTheirPorts)
 {
     const std::string Usb5 = Laptop->UsbController + "/usb5";
     Laptop->Add("usb", "usb5", Laptop->UsbController, {"product", "xHCI Host Controller\n"}, {"DEVTYPE", "usb_device"});
-    std::vector<std::string> Names;
-    const std::string Ports = "1.2.3.4.5.6.7.8.9.10.1"; // 22 bytes
-    for (std::size_t Length = 1; Length <= 21; ++Length) {
-        Names.push_back("5-" + Ports.substr(0, Length));
-        if (Length >= 2) {
-            // The same but for the last byte, a dash, a dot and a digit each before and after it.
-            for (const char Last : {'-', '.', '0', '9'})
-                Names.push_back("5-" + Ports.substr(0, Length - 1) + Last);
-        }
-    }
-    std::sort(Names.begin(), Names.end());
-    Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
-    // Added in another order than the listing's: reversed.
-    for (auto Name = Names.rbegin(); Name != Names.rend(); ++Name)
-        Laptop->Add("usb", *Name, Usb5, {"idVendor", "ffff\n", "idProduct", "0001\n", "product", *Name + "\n"},
-                    {"DEVTYPE", "usb_device"});
-    const auto OnBus5 = [this] {
-        std::vector<std::string> Lines;
-        for (const std::string& Line : List("USB").Lines)
-            if (Line.rfind("5-", 0) == 0)
-                Lines.push_back(Line);
-        return Lines;
+    const std::vector<std::string> Names = {"5-1",    "5-1.1",   "5-1.1.2", "5-1.1.10", "5-1.2",  "5-1.9",
+                                            "5-1.10", "5-1.100", "5-2",     "5-9",      "5-10",   "5-10.1",
+                                            "5-11",   "5-20",    "5-99",    "5-100",    "5-10000"};
+    const auto Parent = [&](const std::string& Name) {
+        std::string Path = Usb5;
+        for (std::size_t Dot = Name.find('.'); Dot != std::string::npos; Dot = Name.find('.', Dot + 1))
+            Path += "/" + Name.substr(0, Dot);
+        return Path;
     };
-    EXPECT_EQ(OnBus5(), Names);
-
-    const std::string Longest = "5-" + Ports;
-    Laptop->Add("usb", Longest, Usb5, {"idVendor", "ffff\n", "idProduct", "0001\n", "product", Longest + "\n"},
-                {"DEVTYPE", "usb_device"});
-    Names.insert(std::upper_bound(Names.begin(), Names.end(), Longest), Longest);
-    EXPECT_EQ(OnBus5(), Names);
+    // Plugged in another order than the listing's: hubs first, the rest reversed.
+    for (const char* Hub : {"5-1", "5-1.1", "5-10"})
+        Laptop->Add("usb", Hub, Parent(Hub),
+                    {"idVendor", "ffff\n", "idProduct", "0001\n", "product", std::string(Hub) + "\n"},
+                    {"DEVTYPE", "usb_device"});
+    for (auto Name = Names.rbegin(); Name != Names.rend(); ++Name)
+        if (*Name != "5-1" && *Name != "5-1.1" && *Name != "5-10")
+            Laptop->Add("usb", *Name, Parent(*Name),
+                        {"idVendor", "ffff\n", "idProduct", "0001\n", "product", *Name + "\n"},
+                        {"DEVTYPE", "usb_device"});
+    std::vector<std::string> OnBus5;
+    for (const std::string& Line : List("USB").Lines)
+        if (Line.rfind("5-", 0) == 0)
+            OnBus5.push_back(Line);
+    EXPECT_EQ(OnBus5, Names);
 }
 
 // A USB device's IDs and class come from its device descriptor, the head of the "descriptors" file the
@@ -526,13 +511,13 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
          Descriptor(0x046D, 0xC52B, 0).substr(0, 17),
          "Receiver Two"},
     };
-    const TClassListing Before = List("USB");
+    const TCatalogListing Before = List("USB");
     for (const auto& Case : Cases) {
         const std::string Path =
             Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Case.Attributes, {"DEVTYPE", "usb_device"});
         if (!Case.Descriptors.empty())
             Laptop->SetBinary(Path, "descriptors", Case.Descriptors);
-        const TClassListing After = List("USB");
+        const TCatalogListing After = List("USB");
         Laptop->Remove(Path);
         ASSERT_EQ(After.Lines.size(), Before.Lines.size() + 1) << Case.What;
         Strings Added = After.Lines;
@@ -563,14 +548,14 @@ TEST_F(SysfsCatalog, AUsbProductStringGivesWayToTheHwdbsFullerName)
         {"Walkman", "Walkman"},
         {nullptr, "Xperia Mini Pro"},
     };
-    const TClassListing Before = List("USB");
+    const TCatalogListing Before = List("USB");
     for (const auto& Case : Cases) {
         std::vector<std::string> Attributes = {"idVendor", "0fce\n", "idProduct", "0166\n", "bNumInterfaces", " 1\n"};
         if (Case.Product != nullptr)
             Attributes.insert(Attributes.end(), {"product", std::string(Case.Product) + "\n"});
         const std::string Path =
             Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1", Attributes, {"DEVTYPE", "usb_device"});
-        const TClassListing After = List("USB");
+        const TCatalogListing After = List("USB");
         Laptop->Remove(Path);
         ASSERT_TRUE(After.Ok());
         ASSERT_EQ(After.Lines.size(), Before.Lines.size() + 1);
@@ -614,17 +599,18 @@ TEST_F(SysfsCatalog, PortableDevicesAreTheOnesTheHwdbMarks)
     Laptop->Add("usb", "1-9:1.0", Phone, {"bInterfaceClass", "06\n"},
                 {"DEVTYPE", "usb_interface", "PRODUCT", "fce/166/0"});
 
-    const TClassListing Portable = List("WPD");
-    ASSERT_TRUE(Portable.Ok()) << Portable.FailedCall;
-    // In the set's order, the order of the paths: 1-10 before 1-9.
-    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"PowerShot A460", "Xperia Mini Pro"}));
-    const TClassListing Usb = List("USB");
+    const TCatalogListing Portable = List("WPD");
+    ASSERT_TRUE(Portable.Ok()) << Portable.Error;
+    // In the set's order, the kernel's: port 9 before port 10.
+    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"Xperia Mini Pro", "PowerShot A460"}));
+    const TCatalogListing Usb = List("USB");
     for (const char* Name : {"Xperia Mini Pro", "PowerShot A460", "Marked Zero", "Unmarked Stick"})
         EXPECT_EQ(std::count(Usb.Lines.begin(), Usb.Lines.end(), Name), 1) << Name;
 }
 
-// Devices that share their IDs are named from one hwdb answer per run; the next run asks again.
-TEST_F(SysfsCatalog, TheHwdbIsAskedOncePerKeyInARun)
+// Devices that share their IDs are named from one hwdb answer; the catalog keeps it for the runs that
+// follow, as the hwdb file it was read from stays as it was mapped.
+TEST_F(SysfsCatalog, TheHwdbIsAskedOncePerKeyForTheCatalogsLife)
 {
     std::map<std::string, int> Asked;
     winapi::HwdbQuery Hwdb = Laptop->Hwdb();
@@ -637,14 +623,15 @@ TEST_F(SysfsCatalog, TheHwdbIsAskedOncePerKeyInARun)
                     {"idVendor", "046d\n", "idProduct", "c52b\n", "bNumInterfaces", " 1\n"}, {"DEVTYPE", "usb_device"});
     const std::string Key = "ID_MODEL_FROM_DATABASE usb:v046DpC52B";
 
-    const TClassListing First = List("USB");
+    const TCatalogListing First = List("USB");
     EXPECT_EQ(std::count(First.Lines.begin(), First.Lines.end(), "Unifying Receiver"), 4) << "the laptop's own and 3";
     EXPECT_EQ(Asked[Key], 1);
     for (const auto& [Query, Times] : Asked)
         EXPECT_EQ(Times, 1) << Query;
 
-    List("USB");
-    EXPECT_EQ(Asked[Key], 2) << "a new run asks again";
+    EXPECT_EQ(List("USB").Lines, First.Lines);
+    for (const auto& [Query, Times] : Asked)
+        EXPECT_EQ(Times, 1) << Query << ": asked again in the next run";
 }
 
 TEST_F(SysfsCatalog, OverlongAttributesAreCutAtAPage)
@@ -652,7 +639,7 @@ TEST_F(SysfsCatalog, OverlongAttributesAreCutAtAPage)
     Laptop->Add("usb", "1-9", Laptop->UsbController + "/usb1",
                 {"idVendor", "ffff\n", "idProduct", "000a\n", "product", std::string(10000, 'z')},
                 {"DEVTYPE", "usb_device"});
-    const TClassListing Got = List("USB");
+    const TCatalogListing Got = List("USB");
     ASSERT_EQ(Got.Error, static_cast<DWORD>(ERROR_SUCCESS));
     bool Seen = false;
     for (const std::string& Line : Got.Lines)
@@ -666,7 +653,7 @@ TEST_F(SysfsCatalog, OverlongAttributesAreCutAtAPage)
 TEST_F(SysfsCatalog, AMachineWithoutDmiFallsBackToItsGenericName)
 {
     Laptop->Remove("/sys/devices/virtual/dmi/id");
-    const TClassListing Got = List("Computer");
+    const TCatalogListing Got = List("Computer");
     EXPECT_EQ(Got.Lines, std::vector<std::string>{"ACPI x64-based PC"}) << "from the ACPI root";
 }
 

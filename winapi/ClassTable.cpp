@@ -1,19 +1,59 @@
 // The table of device setup classes: their published names and GUIDs, and what they hold on Linux. Each
 // class's row stands in the table at the end; what only that row uses stands above it, under the
 // class's name, in the table's order. Adding a class is a section here and its row.
-#include "SetupClasses.h"
+#include "ClassTable.h"
 
 #include "Parse.h"
+#include "Sysfs.h"
 #include "UsbBus.h"
 
 #include <cstring>
 
 namespace winapi {
 
+namespace {
+
+// The subsystem scan, how most rows find their devices: the devices of the row's subsystems that its
+// name and test take.
+bool IsMember(const SetupClass& Class, SysDevice& Device, RunState& Run)
+{
+    return (Class.Numbered == nullptr || parse::IsNumbered(Device.Name(), Class.Numbered)) &&
+           (Class.IsMember == nullptr || Class.IsMember(Device, Run));
+}
+
+bool ScanSubsystems(const SetupClass& Class, RunState& Run, std::vector<std::string>& Paths)
+{
+    std::vector<sysfs::ListedDevice> Candidates;
+    if (!sysfs::ListDevices(Class.Subsystems, Candidates))
+        return false;
+    for (sysfs::ListedDevice& Candidate : Candidates) {
+        SysDevice Device(std::move(Candidate.Path), Candidate.Subsystem, Candidate.Devtype);
+        // The listing has just seen the device; one that leaves before it is described gives the
+        // description's error then.
+        if (IsMember(Class, Device, Run))
+            Paths.push_back(Device.Path());
+    }
+    return true;
+}
+
+DWORD NameScanned(const SetupClass& Class, const std::string& Path, RunState& Run, std::string& Text)
+{
+    SysDevice Device(Path);
+    if (Class.Named != nullptr)
+        Text = Class.Named(Device, Run);
+    // A file of the device read just now shows it is still there; a name from the hwdb, from its
+    // subsystem link or no name at all does not, so then its folder is asked.
+    return Device.WasRead() || Device.Present() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST;
+}
+
+} // namespace
+
 SetupClass& SetupClass::Scans(std::vector<const char*> Names, rules::MemberTest Test)
 {
     Subsystems = std::move(Names);
     IsMember = Test;
+    List = ScanSubsystems;
+    Describe = NameScanned;
     return *this;
 }
 
@@ -23,29 +63,16 @@ SetupClass& SetupClass::NumberedAs(const char* Prefix)
     return *this;
 }
 
-SetupClass& SetupClass::Yields(std::vector<const char*> Classes)
-{
-    YieldsTo = std::move(Classes);
-    return *this;
-}
-
-SetupClass& SetupClass::Only(sysfs::ListingFilter Filter)
-{
-    Listed = Filter;
-    return *this;
-}
-
 SetupClass& SetupClass::Names(rules::NameOf How)
 {
     Named = How;
     return *this;
 }
 
-SetupClass& SetupClass::FindsItself(bool (*ListKeys)(DeviceKeys&, rules::RunState&),
-                                    DWORD (*DescribeKey)(std::string_view, rules::RunState&, std::string&))
+SetupClass& SetupClass::FindsItself(ListMembers ListDevices, DescribeMember DescribeDevice)
 {
-    List = ListKeys;
-    Describe = DescribeKey;
+    List = ListDevices;
+    Describe = DescribeDevice;
     return *this;
 }
 
@@ -96,20 +123,6 @@ SetupClass Empty(const char* Name, const std::string& Guid)
     return Row(Name, Guid);
 }
 
-// A class of these rows by name; the table is written with the names it yields to.
-const SetupClass* RowNamed(const std::vector<SetupClass>& Rows, const char* Name)
-{
-    for (const SetupClass& Class : Rows)
-        if (Class.Name == Name)
-            return &Class;
-    return nullptr;
-}
-
-const SetupClass* ClassNamed(const char* Name)
-{
-    return RowNamed(SetupClasses(), Name);
-}
-
 // Net: adapters on a bus, not the kernel's virtual interfaces (lo, bridges, veth, tunnels).
 
 // The cheap test first: a path under /devices/virtual/ says it all, where the parent costs a walk.
@@ -118,14 +131,19 @@ bool IsNetAdapter(SysDevice& Device, RunState&)
     return !Device.IsVirtual() && Device.Parent().has_value();
 }
 
-// DiskDrive: whole disks with a medium, named by their SCSI or ATA model, else their bus.
+// DiskDrive: whole disks with a medium, named by their SCSI or ATA model, else their bus. CD-ROM and
+// floppy drives are disks too, and classes of their own: told by their majors.
+
+constexpr unsigned long CdromMajor = 11;
+constexpr unsigned long FloppyMajor = 2;
 
 bool IsDisk(SysDevice& Device, RunState&)
 {
     if (Device.Subsystem() != "block" || Device.Devtype() != "disk" || Device.IsVirtual())
         return false;
     unsigned long long Size = 0;
-    return Device.ReadDecimal("size", Size) && Size > 0;
+    return Device.ReadDecimal("size", Size) && Size > 0 && !IsBlockOfMajor(Device, CdromMajor) &&
+           !IsBlockOfMajor(Device, FloppyMajor);
 }
 
 // The SCSI device above the disk, read once: libata's SCSI model is the first 16 characters of the ATA
@@ -163,16 +181,11 @@ bool IsVolume(SysDevice& Device, RunState& Run)
         return false;
     if (IsNumbered(Device.Name(), "dm-"))
         return true;
-    // A disk drive (as the table decides) mounted with no partition table.
-    static const SetupClass* const Disks = ClassNamed("DiskDrive");
-    return Disks != nullptr && IsMember(*Disks, Device, Run) &&
-           Run.MountedDevices().count(std::string(Device.Dev())) != 0;
+    // A disk drive mounted with no partition table.
+    return IsDisk(Device, Run) && Run.MountedDevices().count(std::string(Device.Dev())) != 0;
 }
 
 // CDROM and FloppyDisk: block devices of their majors.
-
-constexpr unsigned long CdromMajor = 11;
-constexpr unsigned long FloppyMajor = 2;
 
 bool IsCdRom(SysDevice& Device, RunState&)
 {
@@ -201,14 +214,15 @@ std::string OwnVendorModel(SysDevice& Device, RunState&)
 
 // SCSIAdapter, HDC, Display, 1394: PCI devices by their class.
 
-bool IsStorageController(SysDevice& Device, RunState&)
-{
-    return PciClassIs(Device, 0x01, 16);
-}
-
 bool IsDiskController(SysDevice& Device, RunState&)
 {
     return PciClassIs(Device, 0x0101, 8) || PciClassIs(Device, 0x0106, 8); // IDE, SATA
+}
+
+// The storage controllers HDC does not take.
+bool IsStorageController(SysDevice& Device, RunState& Run)
+{
+    return PciClassIs(Device, 0x01, 16) && !IsDiskController(Device, Run);
 }
 
 bool IsDisplayAdapter(SysDevice& Device, RunState&)
@@ -394,13 +408,17 @@ const char* AcpiSystemDeviceName(std::string_view Instance)
     return nullptr;
 }
 
-bool IsSystemDevice(SysDevice& Device, RunState&)
+bool IsPcmciaAdapter(SysDevice& Device, RunState& Run); // PCMCIA, below
+
+// A CardBus bridge is a PCI bridge too: PCMCIA takes it.
+bool IsSystemDevice(SysDevice& Device, RunState& Run)
 {
     const std::string_view Subsystem = Device.Subsystem();
     if (Subsystem == "pci") {
         unsigned long Class = 0;
         return PciClass(Device, Class) &&
-               ((Class >> 16) == 0x06 || (Class >> 16) == 0x08 || (Class >> 8) == 0x0C05); // bridges, SMBus
+               ((Class >> 16) == 0x06 || (Class >> 16) == 0x08 || (Class >> 8) == 0x0C05) && // bridges, SMBus
+               !IsPcmciaAdapter(Device, Run);
     }
     return Subsystem == "acpi" && AcpiSystemDeviceName(Device.Name()) != nullptr;
 }
@@ -417,35 +435,34 @@ std::string SystemDeviceName(SysDevice& Device, RunState& Run)
 }
 
 // Computer: the machine itself, its one entry the firmware's own record of it (DMI), else the ACPI
-// root, else a device tree; without any of them still a machine, under a key of its own.
+// root, else a device tree; without any of them still a machine, as the whole of /sys.
 
-const char* const BareMachineKey = "machine";
-const char* const DeviceTreeKey = "/sys/firmware/devicetree/base";
+const char* const DeviceTreeRoot = "/sys/firmware/devicetree/base";
+const char* const WholeMachine = "/sys";
 
-bool ListMachine(DeviceKeys& Keys, rules::RunState& /*Run*/)
+bool ListMachine(const SetupClass&, RunState&, std::vector<std::string>& Paths)
 {
-    Keys.clear();
+    Paths.clear();
     for (const auto& [Subsystem, Name] : {std::pair{"dmi", "id"}, std::pair{"acpi", "LNXSYSTM:00"}}) {
-        std::string Key = sysfs::FindDevice(Subsystem, Name);
-        if (!Key.empty() && SysDevice(Key).Present()) {
-            Keys.push_back(Key);
+        std::string Path = sysfs::FindDevice(Subsystem, Name);
+        if (!Path.empty() && SysDevice(Path).Present()) {
+            Paths.push_back(std::move(Path));
             return true;
         }
     }
-    Keys.push_back(sysfs::ReadText(DeviceTreeKey, "model").empty() ? BareMachineKey : DeviceTreeKey);
+    Paths.push_back(SysDevice(DeviceTreeRoot).ReadText("model").empty() ? WholeMachine : DeviceTreeRoot);
     return true;
 }
 
 // The maker and model DMI gives, else the device tree's model; the ACPI root has no name.
-DWORD DescribeMachine(std::string_view Key, RunState&, std::string& Text)
+DWORD DescribeMachine(const SetupClass&, const std::string& Path, RunState&, std::string& Text)
 {
-    Text.clear();
-    if (Key == BareMachineKey)
+    if (Path == WholeMachine)
         return ERROR_SUCCESS;
-    SysDevice Device{std::string(Key)};
+    SysDevice Device(Path);
     if (Device.Subsystem() == "dmi")
         Text = parse::JoinMakerAndModel(Device.ReadText("sys_vendor"), Device.ReadText("product_name"));
-    else if (Key == DeviceTreeKey)
+    else if (Path == DeviceTreeRoot)
         Text = Device.ReadText("model");
     return Device.WasRead() || Device.Present() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST;
 }
@@ -499,7 +516,7 @@ bool IsPortableDevice(SysDevice& Device, RunState& Run)
 {
     unsigned long Vendor = 0;
     unsigned long Product = 0;
-    if (!IsUsbDevice(Device) || !usb::DeviceIds(Device.Path(), Vendor, Product))
+    if (!IsUsbDevice(Device) || !usb::DeviceIds(Device, Vendor, Product))
         return false;
     const std::string Key = parse::UsbHwdbKey(static_cast<std::uint32_t>(Vendor << 16 | Product));
     for (const char* Mark : {"ID_MEDIA_PLAYER", "ID_GPHOTO2"}) {
@@ -568,10 +585,7 @@ std::vector<SetupClass> MakeTable()
     return {
         Row("USB", "36FC9E60-C465-11CF-8056-444553540000", "USB Device").FindsItself(usb::ListDevices, usb::Describe),
         Row("Net", Std("4D36E972"), "Network adapter").Scans({"net"}, IsNetAdapter).Names(NearestBusName),
-        Row("DiskDrive", Std("4D36E967"), "Disk drive")
-            .Scans({"block"}, IsDisk)
-            .Yields({"CDROM", "FloppyDisk"})
-            .Names(DiskName),
+        Row("DiskDrive", Std("4D36E967"), "Disk drive").Scans({"block"}, IsDisk).Names(DiskName),
         Row("Volume", "71A27CDD-812A-11D0-BEC7-08002BE2092F", "Generic volume").Scans({"block"}, IsVolume),
         Row("CDROM", Std("4D36E965"), "CD-ROM Drive").Scans({"block"}, IsCdRom).Names(ParentVendorModel),
         Row("FloppyDisk", Std("4D36E980"), "Floppy disk drive").Scans({"block"}, IsFloppy),
@@ -582,10 +596,7 @@ std::vector<SetupClass> MakeTable()
         Row("MediumChanger", "CE5939AE-EBDE-11D0-B181-0000F8753EC4", "Medium changer")
             .Scans({"scsi"}, IsMediumChanger)
             .Names(OwnVendorModel),
-        Row("SCSIAdapter", Std("4D36E97B"), "SCSI controller")
-            .Scans({"pci"}, IsStorageController)
-            .Yields({"HDC"})
-            .Names(PciModel),
+        Row("SCSIAdapter", Std("4D36E97B"), "SCSI controller").Scans({"pci"}, IsStorageController).Names(PciModel),
         Row("HDC", Std("4D36E96A"), "Standard SATA AHCI Controller").Scans({"pci"}, IsDiskController).Names(PciModel),
         Row("Display", Std("4D36E968"), "Display adapter").Scans({"pci"}, IsDisplayAdapter).Names(PciModel),
         Row("Monitor", Std("4D36E96E"), "Generic PnP Monitor").Scans({"drm"}, IsConnectedMonitor).Names(EdidName),
@@ -595,22 +606,13 @@ std::vector<SetupClass> MakeTable()
             .Scans({"hid"}, IsAny)
             .Names(HidName),
         Row("Ports", Std("4D36E978"), "Serial port").Scans({"tty", "parport"}, IsPort).Names(PortName),
-        Row("Modem", Std("4D36E96D"), "Modem")
-            .Scans({"wwan", "usb"}, IsModem)
-            .Only(NoUsbDevice)
-            .Names(OwnOrNearestBusName),
-        Row("Printer", Std("4D36E979"), "Printer")
-            .Scans({"usb"}, IsPrinter)
-            .Only(NoUsbDevice)
-            .Names(OwnOrNearestBusName),
+        Row("Modem", Std("4D36E96D"), "Modem").Scans({"wwan", "usb"}, IsModem).Names(OwnOrNearestBusName),
+        Row("Printer", Std("4D36E979"), "Printer").Scans({"usb"}, IsPrinter).Names(OwnOrNearestBusName),
         Row("Processor", "50127DC3-0F36-415E-A6CC-4CB3BE910B65", "Processor")
             .Scans({"cpu"})
             .NumberedAs("cpu")
             .Names(ProcessorName),
-        Row("System", Std("4D36E97D"), "System device")
-            .Scans({"pci", "acpi"}, IsSystemDevice)
-            .Yields({"PCMCIA"})
-            .Names(SystemDeviceName),
+        Row("System", Std("4D36E97D"), "System device").Scans({"pci", "acpi"}, IsSystemDevice).Names(SystemDeviceName),
         Row("Computer", Std("4D36E966"), "ACPI x64-based PC").FindsItself(ListMachine, DescribeMachine),
         Row("Media", Std("4D36E96C"), "High Definition Audio Device")
             .Scans({"sound"})
@@ -629,15 +631,12 @@ std::vector<SetupClass> MakeTable()
         Row("Camera", "CA3E7AB9-B4C3-4AE6-8251-579EF933890F", "Camera").Scans({"video4linux"}, IsCamera).Names(OwnName),
         Row("Image", "6BDD1FC6-810F-11D0-BEC7-08002BE2092F", "Imaging device")
             .Scans({"usb"}, IsStillImage)
-            .Only(NoUsbDevice)
             .Names(OwnOrNearestBusName),
         Row("WPD", "EEC5AD98-8080-425F-922A-DABF3DE3F69A", "Portable device")
             .Scans({"usb"}, IsPortableDevice)
-            .Only(NoUsbInterface)
             .Names(UsbDeviceName),
         Row("SmartCardReader", "50DD5230-BA8A-11D1-BF5D-0000F805F530", "Smart card reader")
             .Scans({"usb"}, IsSmartCardReader)
-            .Only(NoUsbDevice)
             .Names(OwnOrNearestBusName),
         Row("Sensor", "5175D334-C371-4806-B3BA-71FD53C9258D", "Sensor")
             .Scans({"iio"})
@@ -655,10 +654,7 @@ std::vector<SetupClass> MakeTable()
         Row("PCMCIA", Std("4D36E977"), "PCMCIA adapter")
             .Scans({"pci", "pcmcia_socket"}, IsPcmciaAdapter)
             .Names(PcmciaName),
-        Row("Unknown", Std("4D36E97E"), "Unknown device")
-            .Scans({"pci", "usb"}, IsWithoutDriver)
-            .Only(NoUsbDevice)
-            .Names(PciOrUsbName),
+        Row("Unknown", Std("4D36E97E"), "Unknown device").Scans({"pci", "usb"}, IsWithoutDriver).Names(PciOrUsbName),
 
         Empty("USBDevice", "88BAE032-5A81-49F0-BC3D-A4FF138216D6"),
         Empty("Multifunction", Std("4D36E971")),
@@ -686,51 +682,21 @@ std::vector<SetupClass> MakeTable()
     };
 }
 
-bool Lists(const SetupClass& Class, std::string_view Subsystem)
-{
-    for (const char* Name : Class.Subsystems)
-        if (Subsystem == Name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 const std::vector<SetupClass>& SetupClasses()
 {
-    static const std::vector<SetupClass> Table = [] {
-        std::vector<SetupClass> Rows = MakeTable();
-        // A row may name one written after it, so the names are looked up once all are in. The rows
-        // stay where they are: the vector's storage moves with it.
-        for (SetupClass& Row : Rows)
-            for (const char* Name : Row.YieldsTo)
-                if (const SetupClass* Other = RowNamed(Rows, Name))
-                    Row.YieldsToRows.push_back(Other);
-        return Rows;
-    }();
+    static const std::vector<SetupClass> Table = MakeTable();
     return Table;
 }
 
 const SetupClass* FindSetupClass(const GUID& Guid)
 {
     for (const SetupClass& Class : SetupClasses())
-        if (SameGuid(Class.Guid, Guid))
+        if (Class.Guid.Data1 == Guid.Data1 && Class.Guid.Data2 == Guid.Data2 && Class.Guid.Data3 == Guid.Data3 &&
+            std::memcmp(Class.Guid.Data4, Guid.Data4, sizeof Guid.Data4) == 0)
             return &Class;
     return nullptr;
-}
-
-bool IsMember(const SetupClass& Class, SysDevice& Device, RunState& Run)
-{
-    if (Class.Numbered == nullptr && Class.IsMember == nullptr)
-        return false;
-    if (Class.Numbered != nullptr && !IsNumbered(Device.Name(), Class.Numbered))
-        return false;
-    if (Class.IsMember != nullptr && !Class.IsMember(Device, Run))
-        return false;
-    for (const SetupClass* Other : Class.YieldsToRows)
-        if (Lists(*Other, Device.Subsystem()) && IsMember(*Other, Device, Run))
-            return false;
-    return true;
 }
 
 } // namespace winapi

@@ -1,14 +1,13 @@
-// The setup API calls for Linux: device information sets held in a handle registry, over the device catalog.
+// The setup API calls for Linux: device information sets held in a registry of handles, over the device catalog.
 #include "SetupApi.h"
 
 #include "DeviceCatalog.h"
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <map>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -21,9 +20,9 @@ constexpr DWORD SPDRP_MAXIMUM_PROPERTY = 0x00000025;
 // A snapshot of the devices of one class, taken when the set was made.
 struct DeviceSet {
     GUID ClassGuid;
-    winapi::DeviceKeys Devices;
+    std::vector<std::string> Devices;
     std::uint32_t Serial;
-    std::string Description; // the last one read: its buffer serves the next
+    std::string Description; // the last one read: the next reuses its room
 };
 
 // SP_DEVINFO_DATA::Reserved names a member: the set's serial in the upper half, index + 1 in the lower,
@@ -46,52 +45,37 @@ bool MemberIndex(const DeviceSet& Set, ULONG_PTR Token, std::size_t& Index)
     return true;
 }
 
-// Handles are numbers looked up here, never pointers: a stale or invented handle is simply not found.
-// Values only grow, so a destroyed handle is not handed out again.
+// The sets handed out and not yet destroyed, by handle. Handles are numbers looked up here, never
+// pointers: a stale or invented handle is simply not found. Values only grow, so a destroyed handle is
+// not handed out again.
 class SetRegistry {
 public:
-    HDEVINFO Add(std::shared_ptr<DeviceSet> Set)
+    HDEVINFO Add(DeviceSet Set)
     {
         FNext += HandleStep;
-        Set->Serial = static_cast<std::uint32_t>(FNext / HandleStep);
+        Set.Serial = static_cast<std::uint32_t>(FNext / HandleStep);
         FSets.emplace(FNext, std::move(Set));
         return reinterpret_cast<HDEVINFO>(FNext);
     }
 
-    // The set's entry, valid until the set is removed; nullptr when the handle is none of ours. A run asks
-    // for the same set twice a device, so the last one found is kept at hand.
-    const std::shared_ptr<DeviceSet>* Find(HDEVINFO Handle)
+    // nullptr when the handle is none of ours.
+    DeviceSet* Find(HDEVINFO Handle)
     {
-        const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
-        if (FLast != nullptr && Key == FLastKey)
-            return FLast;
-        auto Found = FSets.find(Key);
-        if (Found == FSets.end())
-            return nullptr;
-        FLastKey = Key;
-        FLast = &Found->second;
-        return FLast;
+        const auto Found = FSets.find(reinterpret_cast<std::uintptr_t>(Handle));
+        return Found == FSets.end() ? nullptr : &Found->second;
     }
 
-    bool Remove(HDEVINFO Handle)
-    {
-        const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
-        if (Key == FLastKey)
-            FLast = nullptr;
-        return FSets.erase(Key) != 0;
-    }
+    bool Remove(HDEVINFO Handle) { return FSets.erase(reinterpret_cast<std::uintptr_t>(Handle)) != 0; }
 
 private:
     static constexpr std::uintptr_t HandleStep = 0x10;
-    std::unordered_map<std::uintptr_t, std::shared_ptr<DeviceSet>> FSets; // its entries stay where they are
+    std::map<std::uintptr_t, DeviceSet> FSets;
     std::uintptr_t FNext = 0x51D0000;
-    std::uintptr_t FLastKey = 0;
-    const std::shared_ptr<DeviceSet>* FLast = nullptr;
 };
 
 // Made at the first call, whenever that comes (a program's own start-up may call in before this file's
 // statics are made).
-inline SetRegistry& Registry()
+SetRegistry& Registry()
 {
     static SetRegistry Instance;
     return Instance;
@@ -112,8 +96,7 @@ BOOL Succeed()
 // What the enumeration and the property read check first, in this order: the set's handle, then the record.
 // The enumeration fills the record, so a wrong size there is a buffer it cannot use
 // (ERROR_INVALID_USER_BUFFER); the property read only reads it, so there it is a bad parameter.
-inline DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, DWORD WrongSize,
-                               const std::shared_ptr<DeviceSet>*& Set)
+DWORD CheckSetAndRecord(HDEVINFO Handle, const SP_DEVINFO_DATA* Record, DWORD WrongSize, DeviceSet*& Set)
 {
     Set = Registry().Find(Handle);
     if (Set == nullptr)
@@ -203,15 +186,15 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
             return INVALID_HANDLE_VALUE;
         }
 
-        auto Set = std::make_shared<DeviceSet>();
-        Set->ClassGuid = *ClassGuid;
-        const DWORD Error = winapi::CurrentCatalog().PresentDevices(*ClassGuid, Set->Devices);
+        DeviceSet Set;
+        Set.ClassGuid = *ClassGuid;
+        const DWORD Error = winapi::CurrentCatalog().PresentDevices(*ClassGuid, Set.Devices);
         if (Error != ERROR_SUCCESS) {
             SetLastError(Error);
             return INVALID_HANDLE_VALUE;
         }
         // The member tokens hold index + 1 in half a word.
-        if (Set->Devices.size() >= MemberMask) {
+        if (Set.Devices.size() >= MemberMask) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return INVALID_HANDLE_VALUE;
         }
@@ -224,11 +207,10 @@ HDEVINFO WINAPI SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator, HW
 BOOL WINAPI SetupDiEnumDeviceInfo(HDEVINFO DeviceInfoSet, DWORD MemberIndex, PSP_DEVINFO_DATA DeviceInfoData)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        const std::shared_ptr<DeviceSet>* Entry = nullptr;
-        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_USER_BUFFER, Entry);
+        DeviceSet* Set = nullptr;
+        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_USER_BUFFER, Set);
             Error != ERROR_SUCCESS)
             return Fail(Error);
-        const DeviceSet* Set = Entry->get();
         if (MemberIndex >= Set->Devices.size())
             return Fail(ERROR_NO_MORE_ITEMS);
         DeviceInfoData->ClassGuid = Set->ClassGuid;
@@ -243,12 +225,11 @@ BOOL WINAPI SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet, PSP_DEVINF
                                               DWORD PropertyBufferSize, PDWORD RequiredSize)
 {
     return Guarded<BOOL>(FALSE, [&]() -> BOOL {
-        const std::shared_ptr<DeviceSet>* Entry = nullptr;
-        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_PARAMETER, Entry);
+        DeviceSet* Set = nullptr;
+        if (const DWORD Error = CheckSetAndRecord(DeviceInfoSet, DeviceInfoData, ERROR_INVALID_PARAMETER, Set);
             Error != ERROR_SUCCESS)
             return Fail(Error);
         // The catalog is ours and never calls back in here, so the set stays in place for the call.
-        DeviceSet* const Set = Entry->get();
         std::size_t Index = 0;
         if (!MemberIndex(*Set, DeviceInfoData->Reserved, Index))
             return Fail(ERROR_INVALID_PARAMETER);

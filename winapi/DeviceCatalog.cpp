@@ -1,5 +1,7 @@
 // Which device catalog the setup API reads: the sysfs one, made on first use, unless another was installed.
-#include "DeviceCatalog.h"
+#include <DeviceCatalog.h>
+
+#include "SysfsCatalog.h"
 
 namespace winapi {
 

@@ -1,11 +1,9 @@
 // The tests and names several classes share: what a device is by its bus, and how it or its nearest bus
 // ancestor is named.
-#include "Rules.h"
+#include "SharedRules.h"
 
 #include "Parse.h"
 #include "UsbBus.h"
-
-#include <cstring>
 
 namespace winapi::rules {
 
@@ -44,16 +42,6 @@ std::optional<SysDevice> NearestBus(const SysDevice& Device)
 }
 
 } // namespace
-
-bool NoUsbInterface(const char* Devtype)
-{
-    return Devtype == nullptr || std::strcmp(Devtype, "usb_interface") != 0;
-}
-
-bool NoUsbDevice(const char* Devtype)
-{
-    return Devtype == nullptr || std::strcmp(Devtype, "usb_device") != 0;
-}
 
 bool IsUsbDevice(SysDevice& Device)
 {
@@ -118,7 +106,7 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run)
     }
     std::string Name;
     if (IsUsbDevice(Device))
-        usb::DeviceName(Device.Path(), Run, Name);
+        usb::DeviceName(Device, Run, Name);
     return Name;
 }
 

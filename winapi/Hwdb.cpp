@@ -1,5 +1,5 @@
 // The hwdb of the process, asked through libudev: its one context and hwdb handle, made on first use.
-#include "Udev.h"
+#include "Hwdb.h"
 
 #include <cstring>
 
@@ -44,10 +44,9 @@ locale_t ByteLocale()
     return Locale;
 }
 
-// The calling thread in the "C" locale while it lives. The hwdb's patterns and our keys are ASCII, so
-// a match means the same in any locale; in a multibyte one glibc's fnmatch first turns the pattern and
-// the key into wide characters, which makes a lookup of a PCI modalias (matched against every class
-// pattern) 2.6 times as dear.
+// The calling thread in the "C" locale while it lives. The hwdb's patterns and our keys are ASCII, so a
+// match means the same in any locale; in a multibyte one glibc's fnmatch turns both into wide
+// characters first, at a cost the lookup need not pay.
 class InByteLocale {
 public:
     InByteLocale() : FPrevious(ByteLocale() != nullptr ? uselocale(ByteLocale()) : nullptr) {}

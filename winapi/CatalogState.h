@@ -1,0 +1,27 @@
+// What the sysfs catalog keeps for its whole life: the hwdb's answers. The hwdb file stays as it was
+// mapped when the catalog first asked, so an answer never changes while the catalog lives.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+namespace winapi {
+
+// The hwdb's value of Property for a lookup key (a modalias, or "usb:v1D6Bp0002"); empty when it has none.
+using HwdbQuery = std::function<std::string(const std::string& Key, const char* Property)>;
+
+class CatalogState {
+public:
+    explicit CatalogState(HwdbQuery Hwdb) : FHwdb(std::move(Hwdb)) {}
+
+    // Asked once per key and property: many devices share their IDs (hubs, the same keyboard twice).
+    const std::string& Hwdb(const std::string& Key, const char* Property);
+
+private:
+    HwdbQuery FHwdb;
+    std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FAnswers; // by property, key
+};
+
+} // namespace winapi
