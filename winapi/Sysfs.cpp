@@ -23,9 +23,10 @@ bool JoinInto(std::string_view Dir, std::string_view Name, char (&Path)[PATH_MAX
 
 std::string Join(std::string_view Dir, std::string_view Name)
 {
-    std::string Path;
-    Path.reserve(Dir.size() + 1 + Name.size());
-    return Path.append(Dir).append(1, '/').append(Name);
+    std::string Path(Dir.size() + 1 + Name.size(), '/');
+    std::memcpy(Path.data(), Dir.data(), Dir.size());
+    std::memcpy(Path.data() + Dir.size() + 1, Name.data(), Name.size());
+    return Path;
 }
 
 std::string_view LastComponent(std::string_view Path)
@@ -44,22 +45,29 @@ std::string LinkTarget(std::string_view Dir, std::string_view To)
     // Normal as std::filesystem's lexically_normal makes it: no empty or "." components, a ".." takes
     // the component before it away (none above the root), and a path that ends in a folder ("/", "."
     // or "..") keeps one slash at its end.
-    const std::string Joined = !To.empty() && To.front() == '/' ? std::string(To) : Join(Dir, To);
     std::string Normal;
+    Normal.reserve(Dir.size() + 1 + To.size());
     bool EndsInFolder = false;
-    for (std::size_t Start = 0; Start <= Joined.size();) {
-        std::size_t End = Joined.find('/', Start);
-        if (End == std::string::npos)
-            End = Joined.size();
-        const std::string_view Component = std::string_view(Joined).substr(Start, End - Start);
-        Start = End + 1;
-        EndsInFolder = Component.empty() || Component == "." || Component == "..";
-        if (Component == "..")
-            Normal.resize(Normal.empty() ? 0 : Normal.rfind('/'));
-        else if (!EndsInFolder)
-            Normal.append(1, '/').append(Component);
-    }
-    return Normal.empty() ? "/" : EndsInFolder ? Normal + '/' : Normal;
+    const auto Add = [&](std::string_view Path) {
+        for (std::size_t Start = 0; Start <= Path.size();) {
+            const std::size_t End = std::min(Path.find('/', Start), Path.size());
+            const std::string_view Component = Path.substr(Start, End - Start);
+            Start = End + 1;
+            EndsInFolder = Component.empty() || Component == "." || Component == "..";
+            if (Component == "..")
+                Normal.resize(Normal.empty() ? 0 : Normal.rfind('/'));
+            else if (!EndsInFolder)
+                Normal.append(1, '/').append(Component);
+        }
+    };
+    if (To.empty() || To.front() != '/')
+        Add(Dir);
+    Add(To);
+    if (Normal.empty())
+        return "/";
+    if (EndsInFolder)
+        Normal += '/';
+    return Normal;
 }
 
 std::string ReadLink(std::string_view Dir, std::string_view Name)
@@ -153,18 +161,20 @@ std::size_t BusPrefixLength(std::string_view Name)
     return Digits > 0 && Digits < Name.size() && Name[Digits] == '-' ? Digits + 1 : 0;
 }
 
-// Whether two names are of one kind on the usb bus, ordered by their numbers: root hubs ("usb<bus>"),
-// or the devices and interfaces of one bus ("<bus>-..."). Each kind is a run of names that are next to
-// each other in byte order, so ordering the names within it by number keeps the whole order consistent.
-bool SameUsbKind(std::string_view A, std::string_view B)
+// Whether the components of A and B that begin at Start, where both agree up to Shared, are names of
+// one kind on the usb bus, ordered by their numbers: root hubs ("usb<bus>"), or the devices and
+// interfaces of one bus ("<bus>-..."). Each kind is a run of names that are next to each other in byte
+// order, so ordering the names within it by number keeps the whole order consistent.
+bool SameUsbKind(std::string_view A, std::string_view B, std::size_t Start, std::size_t Shared)
 {
-    const auto IsRootHub = [](std::string_view Name) {
-        return Name.size() > 3 && Name.compare(0, 3, "usb") == 0 && IsDigit(Name[3]);
+    const auto RootHub = [Start](std::string_view Path) {
+        return Path.size() > Start + 3 && Path.compare(Start, 3, "usb") == 0 && IsDigit(Path[Start + 3]);
     };
-    if (IsRootHub(A) && IsRootHub(B))
+    if (RootHub(A) && RootHub(B))
         return true;
-    const std::size_t Prefix = BusPrefixLength(A);
-    return Prefix > 0 && Prefix == BusPrefixLength(B) && A.compare(0, Prefix, B, 0, Prefix) == 0;
+    // B agrees with A up to Shared: where A's "<bus>-" ends before that, B's is the same.
+    const std::size_t Prefix = BusPrefixLength(A.substr(Start, Shared - Start));
+    return Prefix > 0;
 }
 
 // A and B with each run of digits taken as a number ("1-9" before "1-10"), the other bytes as bytes;
@@ -208,16 +218,19 @@ int CompareByNumbers(std::string_view A, std::string_view B)
 
 bool KernelOrder(std::string_view A, std::string_view B)
 {
-    // The component the paths first differ in begins after the last slash they share.
     const std::size_t Shared = SharedLength(A, B);
+    if (Shared == A.size() || Shared == B.size())
+        return A.size() < B.size(); // the same, or one lies below the other
+    // The component the paths first differ in begins after the last slash they share.
     const std::size_t Start = Shared == 0 ? 0 : A.rfind('/', Shared - 1) + 1;
-    const std::string_view OfA = ComponentAt(A, Start);
-    const std::string_view OfB = ComponentAt(B, Start);
-    if (OfA == OfB)
-        return A.size() < B.size(); // one path lies below the other
-    if (SameUsbKind(OfA, OfB))
-        return CompareByNumbers(OfA, OfB) < 0;
-    return OfA < OfB;
+    if (SameUsbKind(A, B, Start, Shared))
+        return CompareByNumbers(ComponentAt(A, Start), ComponentAt(B, Start)) < 0;
+    // A component that ends where the other goes on comes first, as a parent before what lies below it.
+    const char OfA = A[Shared];
+    const char OfB = B[Shared];
+    if (OfA == '/' || OfB == '/')
+        return OfA == '/';
+    return static_cast<unsigned char>(OfA) < static_cast<unsigned char>(OfB);
 }
 
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)

@@ -7,10 +7,9 @@
 #include "Sysfs.h"
 
 #include <algorithm>
-#include <iterator>
-#include <map>
 #include <set>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 
 namespace winapi::usb {
 
@@ -22,24 +21,25 @@ constexpr unsigned long HubClass = 0x09;
 constexpr char BusDir[] = "/sys/bus/usb/devices";
 
 // A device the listing places by where its link leads: a controller, a root hub (with its bus number;
-// -1 for the others), or a device on a port whose root hub is gone.
+// -1 for the others), a device on a port of a root hub that is gone, or an entry named otherwise.
 struct Anchor {
     std::string Path;
     long Bus;
 };
 
-// A USB device on a port, as the bus lists it by name: "<bus>-<port>[.<port>...]", and those numbers.
-// In the order of their root hubs (RootHub, the anchor that is its bus's root hub), then of their
-// ports, they stand as KernelOrder orders their paths: a hub before what hangs on it, port 9 before 10.
+// A USB device on a port, as the bus lists it by name: "<bus>-<port>[.<port>...]". It hangs on port
+// Port of the hub named by what comes before its last dot ("1-4" for 1-4.2), or of its bus's root hub
+// where it has no dot.
 struct PortDevice {
     std::string Name;
     unsigned Bus = 0;
-    std::vector<unsigned> Ports;
-    std::size_t RootHub = 0;
+    unsigned Port = 0;
 
-    bool operator<(const PortDevice& Other) const
+    // The hub's name, or for a device on a root hub's port, its bus and dash ("1-" for 1-4).
+    std::string_view Hub() const
     {
-        return std::tie(RootHub, Ports, Name) < std::tie(Other.RootHub, Other.Ports, Other.Name);
+        const std::size_t Dot = Name.rfind('.');
+        return std::string_view(Name).substr(0, Dot != std::string::npos ? Dot : Name.find('-') + 1);
     }
 };
 
@@ -53,23 +53,21 @@ bool ReadNumber(std::string_view Name, std::size_t& At, unsigned& Value)
     return At > Start;
 }
 
-// Whether Name is "<bus>-<port>[.<port>...]" (an interface has a colon in its name), and its numbers.
-bool ParsePortName(std::string_view Name, PortDevice& Device)
+// Whether Name is "<bus>-<port>[.<port>...]" (an interface has a colon in its name), with its bus and
+// last port.
+bool ParsePortName(std::string_view Name, unsigned& Bus, unsigned& Port)
 {
     std::size_t At = 0;
-    if (!ReadNumber(Name, At, Device.Bus) || At == Name.size() || Name[At++] != '-')
+    if (!ReadNumber(Name, At, Bus) || At == Name.size() || Name[At++] != '-')
         return false;
-    for (unsigned Port = 0;;) {
+    for (;;) {
         if (!ReadNumber(Name, At, Port) || Port == 0)
             return false;
-        Device.Ports.push_back(Port);
         if (At == Name.size())
-            break;
+            return true;
         if (Name[At++] != '.')
             return false;
     }
-    Device.Name = Name;
-    return true;
 }
 
 // A root hub's name, "usb<bus>", and its bus.
@@ -88,7 +86,8 @@ bool ListBus(std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices)
         if (Name.find(':') != std::string_view::npos)
             return; // an interface, as most entries are
         PortDevice Device;
-        if (ParsePortName(Name, Device)) {
+        if (ParsePortName(Name, Device.Bus, Device.Port)) {
+            Device.Name = Name;
             Devices.push_back(std::move(Device));
             return;
         }
@@ -132,30 +131,44 @@ void PlaceOrphans(std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices
     Devices.erase(std::remove_if(Devices.begin(), Devices.end(), Orphan), Devices.end());
 }
 
-// The path of a device on a port of the root hub at RootHub: "1-4.2" lies in 1-4, which lies in usb1.
-std::string PathUnderHubs(const std::string& RootHub, const std::string& Name)
+// The devices on each hub's ports in the order of the ports, by the hub's name (PortDevice::Hub).
+using HubPorts = std::unordered_map<std::string_view, std::vector<const PortDevice*>>;
+
+// The devices on the ports of the hub Hub at HubPath, each followed by what hangs on it, into Paths.
+// Paths has room for them all: HubPath, one of its own, stays where it is as they are added.
+void PutUnder(const std::string& HubPath, std::string_view Hub, const HubPorts& Ports, std::vector<std::string>& Paths)
 {
-    std::string Path = RootHub;
-    for (std::size_t Dot = Name.find('.'); Dot != std::string::npos; Dot = Name.find('.', Dot + 1))
-        Path.append(1, '/').append(Name, 0, Dot);
-    return Path.append(1, '/').append(Name);
+    const auto Found = Ports.find(Hub);
+    if (Found == Ports.end())
+        return;
+    for (const PortDevice* Device : Found->second) {
+        Paths.push_back(sysfs::Join(HubPath, Device->Name));
+        PutUnder(Paths.back(), Device->Name, Ports, Paths);
+    }
 }
 
-// Puts the rest under their hubs: their paths, in the kernel's order, given the anchors in that order.
-std::vector<std::string> PutUnderHubs(const std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices)
+// Puts the devices on ports under their hubs: in the order of the anchors (the kernel's order of their
+// paths), each root hub followed by the devices of its bus, a hub before what hangs on it, port 9
+// before port 10.
+void PutUnderHubs(std::vector<Anchor>& Anchors, const std::vector<PortDevice>& Devices, std::vector<std::string>& Paths)
 {
-    std::map<long, std::size_t> RootHubs; // by bus
-    for (std::size_t Index = 0; Index < Anchors.size(); ++Index)
-        if (Anchors[Index].Bus >= 0)
-            RootHubs.emplace(Anchors[Index].Bus, Index);
-    for (PortDevice& Device : Devices)
-        Device.RootHub = RootHubs.at(static_cast<long>(Device.Bus));
-    std::sort(Devices.begin(), Devices.end());
-    std::vector<std::string> Paths;
-    Paths.reserve(Devices.size());
+    HubPorts Ports;
     for (const PortDevice& Device : Devices)
-        Paths.push_back(PathUnderHubs(Anchors[Device.RootHub].Path, Device.Name));
-    return Paths;
+        Ports[Device.Hub()].push_back(&Device);
+    for (auto& [Hub, OnHub] : Ports)
+        std::sort(OnHub.begin(), OnHub.end(), [](const PortDevice* A, const PortDevice* B) {
+            return A->Port != B->Port ? A->Port < B->Port : A->Name < B->Name;
+        });
+    std::sort(Anchors.begin(), Anchors.end(),
+              [](const Anchor& A, const Anchor& B) { return sysfs::KernelOrder(A.Path, B.Path); });
+    Paths.reserve(Anchors.size() + Devices.size());
+    for (Anchor& Item : Anchors) {
+        if (!Paths.empty() && Paths.back() == Item.Path)
+            continue; // one device listed twice
+        Paths.push_back(std::move(Item.Path));
+        if (Item.Bus >= 0)
+            PutUnder(Paths.back(), std::to_string(Item.Bus) + "-", Ports, Paths);
+    }
 }
 
 // A USB device's device descriptor, the head of the descriptors file the kernel writes for every one.
@@ -248,24 +261,16 @@ bool ListDevices(const SetupClass& /*Class*/, RunState& /*Run*/, std::vector<std
         return false;
     ListControllers(Anchors);
     PlaceOrphans(Anchors, Devices);
-    const auto ByPath = [](const Anchor& A, const Anchor& B) { return sysfs::KernelOrder(A.Path, B.Path); };
-    std::sort(Anchors.begin(), Anchors.end(), ByPath);
-    const std::vector<std::string> UnderHubs = PutUnderHubs(Anchors, Devices);
-    // Both in the kernel's order: merged, each device in its place.
-    std::vector<std::string> Placed;
-    for (Anchor& Item : Anchors)
-        Placed.push_back(std::move(Item.Path));
-    std::merge(Placed.begin(), Placed.end(), UnderHubs.begin(), UnderHubs.end(), std::back_inserter(Paths),
-               [](const std::string& A, const std::string& B) { return sysfs::KernelOrder(A, B); });
-    Paths.erase(std::unique(Paths.begin(), Paths.end()), Paths.end()); // a device listed twice
+    PutUnderHubs(Anchors, Devices, Paths);
     return true;
 }
 
 DWORD Describe(const SetupClass& /*Class*/, const std::string& Path, RunState& Run, std::string& Text)
 {
     Text.clear();
+    // A device on a port has a dash in its name ("1-4.2"), as no root hub or controller has.
     const std::string_view Name = sysfs::LastComponent(Path);
-    if (PortDevice Port; ParsePortName(Name, Port)) {
+    if (Name.find('-') != std::string_view::npos && Name.find(':') == std::string_view::npos) {
         SysDevice Device(Path, "usb", "usb_device");
         return DescribeDevice(Device, Run, Text);
     }

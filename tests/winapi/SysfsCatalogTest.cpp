@@ -405,7 +405,7 @@ TEST_F(SysfsCatalog, UsbDevicesStandInTheKernelsOrder)
     EXPECT_EQ(List("USB").Lines, Expected);
 
     // Hubs deeper than any kernel goes, each in its place; and an entry of the bus that no kernel would
-    // name so, where its link leads.
+    // name so, placed by its link after the devices of its bus.
     std::string Hub = "1-1.2.4";
     std::string Parent = Usb1 + "/1-1/1-1.2";
     for (int Tier = 0; Tier < 6; ++Tier) {
@@ -415,7 +415,7 @@ TEST_F(SysfsCatalog, UsbDevicesStandInTheKernelsOrder)
         Expected.insert(Expected.begin() + 7 + Tier, Hub);
     }
     Device("odd", Usb1 + "/1-2");
-    Expected.insert(Expected.begin() + 16, "odd");
+    Expected.insert(Expected.begin() + 22, "odd"); // before usb2's "USB Root Hub"
     EXPECT_EQ(List("USB").Lines, Expected);
 }
 
