@@ -5,13 +5,12 @@ namespace winapi {
 
 const std::string& CatalogState::Hwdb(const std::string& Key, const char* Property)
 {
-    auto Answers = FAnswers.find(Property);
-    if (Answers == FAnswers.end())
-        Answers = FAnswers.emplace(Property, std::unordered_map<std::string, std::string>()).first;
-    auto Found = Answers->second.find(Key);
-    if (Found == Answers->second.end())
-        Found = Answers->second.emplace(Key, Key.empty() || !FHwdb ? std::string() : FHwdb(Key, Property)).first;
-    return Found->second;
+    auto& Asked = FAnswers[Key];
+    for (const auto& [Name, Value] : Asked)
+        if (Name == Property)
+            return Value;
+    Asked.emplace_back(Property, Key.empty() || !FHwdb ? std::string() : FHwdb(Key, Property));
+    return Asked.back().second;
 }
 
 } // namespace winapi

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace winapi {
 
@@ -21,7 +22,8 @@ public:
 
 private:
     HwdbQuery FHwdb;
-    std::map<std::string, std::unordered_map<std::string, std::string>, std::less<>> FAnswers; // by property, key
+    // By key, each property asked of it and the hwdb's value.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> FAnswers;
 };
 
 } // namespace winapi

@@ -153,6 +153,7 @@ void PutUnder(const std::string& HubPath, std::string_view Hub, const HubPorts& 
 void PutUnderHubs(std::vector<Anchor>& Anchors, const std::vector<PortDevice>& Devices, std::vector<std::string>& Paths)
 {
     HubPorts Ports;
+    Ports.reserve(Devices.size());
     for (const PortDevice& Device : Devices)
         Ports[Device.Hub()].push_back(&Device);
     for (auto& [Hub, OnHub] : Ports)
