@@ -12,10 +12,12 @@ set(classdevs_packaging ${CMAKE_CURRENT_LIST_DIR})
 set(classdevs_generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 if(WIN32)
-  # One folder to unpack anywhere: the program with its licence and README beside it.
+  # One folder to unpack anywhere: the program with its licence, and the README with the docs/ it
+  # links to, beside it.
   install(TARGETS classdevs RUNTIME DESTINATION .)
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION .)
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/docs DESTINATION . FILES_MATCHING PATTERN "*.md")
 else()
   install(TARGETS classdevs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${classdevs_packaging}/linux/${CLASSDEVS_APP_ID}.desktop
@@ -60,6 +62,8 @@ else()
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/README.md
                 ${classdevs_generated}/copyright ${classdevs_generated}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The README's links lead into docs/, installed beside it.
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 endif()
 
 if(NOT PROJECT_IS_TOP_LEVEL)

@@ -1,5 +1,5 @@
 // The setup API cases: each one call, made on the Display class and its one device ("Wine Adapter"),
-// with guard bytes around everything the call may write.
+// with guard bytes around everything the call may write; and FormatMessageA's, for the codes they leave.
 #include "SetupApiCases.h"
 
 #include "WineWorld.h"
@@ -18,6 +18,10 @@ using wine_world::DisplayGuid;
 constexpr DWORD SPDRP_FRIENDLYNAME = 0x0000000C;
 // ERROR_INVALID_REG_PROPERTY, under its own name: not every Windows SDK's headers declare it.
 constexpr DWORD InvalidRegProperty = 0xE0000209;
+// ERROR_INVALID_CLASS and ERROR_NO_SUCH_DEVINST: the program's own declarations (SetupApi.h) leave
+// the setup API's codes out.
+constexpr DWORD InvalidClass = 0xE0000206;
+constexpr DWORD NoSuchDevinst = 0xE000020B;
 constexpr DWORD AdapterSize = sizeof "Wine Adapter"; // the required size counts the NUL
 constexpr std::uint8_t GuardByte = 0xA5;
 constexpr std::size_t GuardSize = 16;
@@ -52,6 +56,25 @@ constexpr const char* WineLeavesError =
 constexpr const char* WineStalePointer =
     "on Windows and Wine a handle is the address of the set: once destroyed it points at freed memory";
 constexpr const char* WineNullList = "Wine 8.0 writes the GUID through the NULL list and crashes";
+
+constexpr const char* DocTexts0 =
+    "learn.microsoft.com, System Error Codes (0-499): the code's description, which FormatMessageA gives "
+    "with CR LF";
+constexpr const char* DocTexts1000 =
+    "learn.microsoft.com, System Error Codes (1000-1299): the code's description, which FormatMessageA gives "
+    "with CR LF";
+constexpr const char* DocTexts1700 =
+    "learn.microsoft.com, System Error Codes (1700-3999): the code's description, which FormatMessageA gives "
+    "with CR LF";
+constexpr const char* DocNoText =
+    "learn.microsoft.com, System Error Codes (0-499): ERROR_MR_MID_NOT_FOUND is the code of a message number "
+    "the system has no text for, as for the setup API's own codes (setupapi.h)";
+constexpr const char* DocMessageBuffer =
+    "learn.microsoft.com, FormatMessageA: the buffer of nSize characters receives the text and its NUL, and "
+    "the result counts the characters without the NUL (Wine 8.0: ERROR_INSUFFICIENT_BUFFER when they do not "
+    "fit; the documentation names no code)";
+constexpr const char* WineKernel = "Wine 8.0's kernel32; the documentation names no code for this";
+constexpr const char* WineWords = "Wine 8.0's message table words most texts its own way";
 
 // Bytes with guard zones either side; Data() is what the call gets.
 class GuardedBytes {
@@ -274,6 +297,44 @@ Outcome Destroy(HDEVINFO Handle)
 {
     SetLastError(Untouched);
     return After(SetupDiDestroyDeviceInfoList(Handle));
+}
+
+// --- FormatMessageA
+
+constexpr DWORD SystemText = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+// The room the program's error line gives the text.
+constexpr DWORD LineRoom = 260;
+// ERROR_INVALID_FLAGS's text is worded alike on Windows and Wine: the buffer cases use it.
+constexpr const char* InvalidFlagsText = "Invalid flags.\r\n";
+constexpr DWORD InvalidFlagsLength = sizeof "Invalid flags.\r\n" - 1;
+
+// The text of Code in the default language (0), as the program asks for it, into a guarded buffer
+// of Size characters. A success hands the text back and leaves the last error alone; a failure
+// writes nothing.
+Outcome Message(DWORD Code, DWORD Size = LineRoom, DWORD Flags = SystemText)
+{
+    GuardedBytes Buffer(Size);
+    SetLastError(Untouched);
+    const DWORD Length = FormatMessageA(Flags, nullptr, Code, 0, reinterpret_cast<LPSTR>(Buffer.Data()), Size, nullptr);
+    Outcome Out = After(Length != 0);
+    if (!Buffer.GuardsIntact())
+        Out.Faults.push_back("wrote outside the buffer");
+    if (Length == 0) {
+        if (!Buffer.Untouched())
+            Out.Faults.push_back("a failed call wrote into the buffer");
+        return Out;
+    }
+    const char* Text = reinterpret_cast<const char*>(Buffer.Data());
+    const std::size_t Stored = std::find(Text, Text + Size, '\0') - Text;
+    if (Stored == Size)
+        Out.Faults.push_back("no NUL within the buffer");
+    else if (Stored != Length)
+        Out.Faults.push_back("returned " + std::to_string(Length) + " for a text of " + std::to_string(Stored) +
+                             " characters");
+    Out.Text.assign(Text, Stored);
+    if (Out.Error != Untouched)
+        Out.Faults.push_back("a success changed the last error to " + std::to_string(Out.Error));
+    return Out;
 }
 
 HDEVINFO DestroyedSet()
@@ -541,6 +602,51 @@ std::vector<Case> MakeTable()
          [] { return Destroy(INVALID_HANDLE_VALUE); }},
         {Id::DestroyTwice, "DestroyTwice", ERROR_INVALID_HANDLE, Ours, OnWine::NotRun, WineStalePointer,
          [] { return Destroy(DestroyedSet()); }},
+
+        // FormatMessageA: the system's text for every code the calls above leave.
+        {Id::MessageSuccess, "MessageSuccess", ERROR_SUCCESS, DocTexts0, OnWine::OwnText, WineWords,
+         [] { return Message(ERROR_SUCCESS); }, "The operation completed successfully.\r\n", "Success.\r\n"},
+        {Id::MessageInvalidHandle, "MessageInvalidHandle", ERROR_SUCCESS, DocTexts0, OnWine::OwnText, WineWords,
+         [] { return Message(ERROR_INVALID_HANDLE); }, "The handle is invalid.\r\n", "Invalid handle.\r\n"},
+        {Id::MessageNotEnoughMemory, "MessageNotEnoughMemory", ERROR_SUCCESS, DocTexts0, OnWine::OwnText, WineWords,
+         [] { return Message(ERROR_NOT_ENOUGH_MEMORY); },
+         "Not enough memory resources are available to process this command.\r\n", "Not enough memory.\r\n"},
+        {Id::MessageInvalidData, "MessageInvalidData", ERROR_SUCCESS, DocTexts0, OnWine::OwnText, WineWords,
+         [] { return Message(ERROR_INVALID_DATA); }, "The data is invalid.\r\n", "Invalid data.\r\n"},
+        {Id::MessageInvalidParameter, "MessageInvalidParameter", ERROR_SUCCESS, DocTexts0, OnWine::OwnText, WineWords,
+         [] { return Message(ERROR_INVALID_PARAMETER); }, "The parameter is incorrect.\r\n", "Invalid parameter.\r\n"},
+        {Id::MessageInsufficientBuffer, "MessageInsufficientBuffer", ERROR_SUCCESS, DocTexts0, OnWine::OwnText,
+         WineWords, [] { return Message(ERROR_INSUFFICIENT_BUFFER); },
+         "The data area passed to a system call is too small.\r\n", "Insufficient buffer.\r\n"},
+        {Id::MessageNoMoreItems, "MessageNoMoreItems", ERROR_SUCCESS, DocTexts0, OnWine::OwnText, WineWords,
+         [] { return Message(ERROR_NO_MORE_ITEMS); }, "No more data is available.\r\n", "No more data available.\r\n"},
+        {Id::MessageInvalidFlags, "MessageInvalidFlags", ERROR_SUCCESS, DocTexts1000, OnWine::Same, "",
+         [] { return Message(ERROR_INVALID_FLAGS); }, InvalidFlagsText},
+        {Id::MessageNotFound, "MessageNotFound", ERROR_SUCCESS, DocTexts1000, OnWine::Same, "",
+         [] { return Message(ERROR_NOT_FOUND); }, "Element not found.\r\n"},
+        {Id::MessageInvalidUserBuffer, "MessageInvalidUserBuffer", ERROR_SUCCESS, DocTexts1700, OnWine::OwnText,
+         WineWords, [] { return Message(ERROR_INVALID_USER_BUFFER); },
+         "The supplied user buffer is not valid for the requested operation.\r\n", "Invalid user buffer.\r\n"},
+        // The setup API's own codes have no system text: the error line shows the code instead.
+        {Id::MessageNoneForInvalidClass, "MessageNoneForInvalidClass", ERROR_MR_MID_NOT_FOUND, DocNoText, OnWine::Same,
+         "", [] { return Message(InvalidClass); }},
+        {Id::MessageNoneForInvalidRegProperty, "MessageNoneForInvalidRegProperty", ERROR_MR_MID_NOT_FOUND, DocNoText,
+         OnWine::Same, "", [] { return Message(InvalidRegProperty); }},
+        {Id::MessageNoneForNoSuchDevinst, "MessageNoneForNoSuchDevinst", ERROR_MR_MID_NOT_FOUND, DocNoText,
+         OnWine::Same, "", [] { return Message(NoSuchDevinst); }},
+        {Id::MessageNoneForAnUnknownCode, "MessageNoneForAnUnknownCode", ERROR_MR_MID_NOT_FOUND, DocNoText,
+         OnWine::Same, "", [] { return Message(0xFFFFFFFF); }},
+        // The buffer holds the text and its NUL, or the call fails and writes nothing.
+        {Id::MessageBufferExactFit, "MessageBufferExactFit", ERROR_SUCCESS, DocMessageBuffer, OnWine::Same, "",
+         [] { return Message(ERROR_INVALID_FLAGS, InvalidFlagsLength + 1); }, InvalidFlagsText},
+        {Id::MessageBufferWithoutRoomForTheNul, "MessageBufferWithoutRoomForTheNul", ERROR_INSUFFICIENT_BUFFER,
+         DocMessageBuffer, OnWine::Same, "", [] { return Message(ERROR_INVALID_FLAGS, InvalidFlagsLength); }},
+        {Id::MessageBufferOfOne, "MessageBufferOfOne", ERROR_INSUFFICIENT_BUFFER, DocMessageBuffer, OnWine::Same, "",
+         [] { return Message(ERROR_INVALID_FLAGS, 1); }},
+        {Id::MessageBufferSizeZero, "MessageBufferSizeZero", ERROR_INSUFFICIENT_BUFFER, DocMessageBuffer, OnWine::Same,
+         "", [] { return Message(ERROR_INVALID_FLAGS, 0); }},
+        {Id::MessageWithoutASource, "MessageWithoutASource", ERROR_INVALID_PARAMETER, WineKernel, OnWine::Same, "",
+         [] { return Message(ERROR_INVALID_HANDLE, LineRoom, FORMAT_MESSAGE_IGNORE_INSERTS); }},
     };
 }
 

@@ -1,6 +1,7 @@
 // The setup API contract as one table of cases: each states its call, the code it must leave and where
-// that code comes from, and where Wine is allowed to answer otherwise. Run against winapi/ on Linux and
-// against the system's setup API on Windows builds (under Wine); the fuzzer's model takes its codes from here.
+// that code comes from, and where Wine is allowed to answer otherwise. With them, FormatMessageA's texts
+// for the codes the calls leave, as the program's error lines show them. Run against winapi/ on Linux and
+// against the system's calls on Windows builds (under Wine); the fuzzer's model takes its codes from here.
 #pragma once
 
 #include <SetupApi.h>
@@ -52,21 +53,45 @@ enum class Id {
     DestroyNullHandle,
     DestroyInvalidHandleValue,
     DestroyTwice,
+    MessageSuccess,
+    MessageInvalidHandle,
+    MessageNotEnoughMemory,
+    MessageInvalidData,
+    MessageInvalidParameter,
+    MessageInsufficientBuffer,
+    MessageNoMoreItems,
+    MessageInvalidFlags,
+    MessageNotFound,
+    MessageInvalidUserBuffer,
+    MessageNoneForInvalidClass,
+    MessageNoneForInvalidRegProperty,
+    MessageNoneForNoSuchDevinst,
+    MessageNoneForAnUnknownCode,
+    MessageBufferExactFit,
+    MessageBufferWithoutRoomForTheNul,
+    MessageBufferOfOne,
+    MessageBufferSizeZero,
+    MessageWithoutASource,
 };
+
+// The last id: the table holds one case for each id up to it.
+constexpr Id LastId = Id::MessageWithoutASource;
 
 // How Wine's answer may differ from the documented one.
 enum class OnWine {
     Same,            // Wine answers as the case says
     LeavesLastError, // Wine fails as it should but leaves the last error as it was
     NotRun,          // the case would make Wine read through a pointer it was never given
+    OwnText,         // Wine succeeds with a text of its own wording (the case's WineText)
 };
 
 // What one call did: its result, the last error right after it, and what it wrote where it must not
-// (or failed to write where it must).
+// (or failed to write where it must); FormatMessageA's cases also hand back the text written.
 struct Outcome {
     bool Succeeded = false;
     DWORD Error = 0;
     std::vector<std::string> Faults;
+    std::string Text;
 };
 
 // The last error set before every call, so that a call that leaves it alone shows.
@@ -82,6 +107,10 @@ struct Case {
     OnWine Wine;
     const char* WineNote;
     Outcome (*Run)();
+    // FormatMessageA's cases that succeed: the text the call must write, with its CR LF, and where
+    // OnWine::OwnText, the one Wine writes instead. Null for every other case.
+    const char* Text = nullptr;
+    const char* WineText = nullptr;
 };
 
 const std::vector<Case>& Cases();

@@ -1,4 +1,4 @@
-// Every setup API case, run against the setup API this build links: winapi/ on Linux, the system's on Windows.
+// Every setup API case, run against the calls this build links: winapi/ on Linux, the system's on Windows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +48,15 @@ TEST_P(SetupApiContract, AnswersAsTheTableSays)
         ADD_FAILURE() << Fault;
     if (C.Error == ERROR_SUCCESS) {
         EXPECT_TRUE(Got.Succeeded) << "failed with " << Hex(Got.Error);
+        if (C.Text == nullptr)
+            return;
+        if (Wine && C.Wine == OnWine::OwnText) {
+            EXPECT_EQ(Got.Text, std::string(C.WineText))
+                << "Wine's known difference (" << C.WineNote << ") has changed; the system's text is "
+                << testing::PrintToString(std::string(C.Text));
+            return;
+        }
+        EXPECT_EQ(Got.Text, std::string(C.Text)) << C.Source;
         return;
     }
     EXPECT_FALSE(Got.Succeeded) << "succeeded where it must fail with " << Hex(C.Error);
@@ -68,7 +77,21 @@ TEST(SetupApiTable, EveryIdHasOneCase)
     std::set<setupapi_cases::Id> Seen;
     for (const Case& C : setupapi_cases::Cases())
         EXPECT_TRUE(Seen.insert(C.Which).second) << C.Name << " repeats an id";
-    EXPECT_EQ(Seen.size(), static_cast<std::size_t>(setupapi_cases::Id::DestroyTwice) + 1);
+    EXPECT_EQ(Seen.size(), static_cast<std::size_t>(setupapi_cases::LastId) + 1);
+}
+
+// A text is stated for calls that succeed, and Wine's own wording only beside the system's.
+TEST(SetupApiTable, TextsBelongToSuccesses)
+{
+    for (const Case& C : setupapi_cases::Cases()) {
+        if (C.Text != nullptr) {
+            EXPECT_EQ(C.Error, static_cast<DWORD>(ERROR_SUCCESS)) << C.Name;
+        }
+        EXPECT_EQ(C.Wine == OnWine::OwnText, C.WineText != nullptr) << C.Name;
+        if (C.WineText != nullptr) {
+            EXPECT_NE(C.Text, nullptr) << C.Name;
+        }
+    }
 }
 
 } // namespace

@@ -19,8 +19,9 @@ constexpr GUID SystemGuid = {0x4D36E97D, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00
 // A GUID no class bears.
 constexpr GUID UnknownGuid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
-// Where the cases run: Wine (the system's setup API) or winapi/ over the in-memory catalog. Enter
-// prepares the devices where that is ours to do; Leave puts back what was there.
+// Where the cases run: Wine (the system's setup API and kernel32) or winapi/ over the in-memory catalog.
+// Enter prepares what is ours to prepare there (the catalog; under Wine, the texts' language); Leave puts
+// back what was there.
 bool OnWine();
 void Enter();
 void Leave();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `cmake --install` lays out: every file in place and nothing else, the desktop entry and the
 # AppStream metadata accepted by their validators, the icon found in the hicolor theme under the
-# entry's Icon= name, and the Debian documentation files in the form Debian's tools read.
+# entry's Icon= name, the README with its docs/, and the Debian documentation files in the form Debian's
+# tools read.
 # Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION ICON_LOOKUP
 set -uo pipefail
 build=$1 source=$2 version=$3 lookup=$4
@@ -20,6 +21,10 @@ share/doc/classdevs/LICENSE
 share/doc/classdevs/README.md
 share/doc/classdevs/changelog.gz
 share/doc/classdevs/copyright
+share/doc/classdevs/docs/benchmarks.md
+share/doc/classdevs/docs/desktops.md
+share/doc/classdevs/docs/dpi.md
+share/doc/classdevs/docs/wine32.md
 share/icons/hicolor/128x128/apps/$app.png
 share/icons/hicolor/256x256/apps/$app.png
 share/icons/hicolor/32x32/apps/$app.png
@@ -92,6 +97,11 @@ echo "icon: found in hicolor at 32, 48, 64, 128 and 256; the 32x32 one is the pr
 
 # Debian's documentation files.
 doc=$prefix/share/doc/classdevs
+# The README and its docs/ as in the source, holding together where they are installed.
+for file in README.md docs/benchmarks.md docs/desktops.md docs/dpi.md docs/wine32.md; do
+  cmp "$doc/$file" "$source/$file" || fail "share/doc/classdevs/$file is not the source's $file"
+done
+bash "$source/tests/install/doc_links.sh" "$doc" || fail "the installed documentation's links"
 gzip -t "$doc/changelog.gz" "$prefix/share/man/man1/classdevs.1.gz" || fail "a .gz file does not decompress"
 # gzip -n: no time stamp (bytes 4 to 7) in the header, so packages built twice are the same.
 for gz in "$doc/changelog.gz" "$prefix/share/man/man1/classdevs.1.gz"; do
