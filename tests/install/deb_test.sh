@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The .deb as Debian's tools see it: no lintian error or warning (informational tags are printed),
-# dependencies computed from the binary's libraries, a stripped binary; and the .tar.gz holding
-# the same files.
-# Usage: deb_test.sh DEB TGZ SOURCE_DIR
+# of the build's architecture, dependencies computed from the binary's libraries, a stripped binary;
+# and the .tar.gz holding the same files.
+# Usage: deb_test.sh DEB TGZ SOURCE_DIR ARCHITECTURE   (Debian's name: amd64, arm64)
 set -uo pipefail
-deb=$1 tgz=$2 source=$3
+deb=$1 tgz=$2 source=$3 arch=$4
 source "$source/tests/window/tools.sh"
 need_tools lintian dpkg-deb file
 [[ -f $deb ]] || fail "no package $deb"
@@ -23,6 +23,7 @@ echo "lintian: no error or warning; $(grep -c '^[IPX]: ' "$tmp/lintian") informa
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == classdevs ]] || fail "Package: $(field Package)"
+[[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture), the build's is $arch"
 depends=$(field Depends)
 echo "Depends: $depends"
 # What dpkg-shlibdeps finds in the binary, with versions from the libraries' symbols files, and

@@ -77,7 +77,7 @@ echo "desktop entry and metadata: valid, id $app"
 # The icon: found by name in the theme at every size, each file of its directory's size, and the
 # 32x32 one the very pixels of the program's own icon.
 mkdir -m 700 "$tmp/runtime"
-XDG_RUNTIME_DIR="$tmp/runtime" XDG_DATA_DIRS="$prefix/share:/usr/share" QT_QPA_PLATFORM=offscreen "$lookup" "$app" >"$tmp/lookup" 2>&1 ||
+XDG_RUNTIME_DIR="$tmp/runtime" XDG_DATA_DIRS="$prefix/share:/usr/share" QT_QPA_PLATFORM=offscreen "${emulator[@]}" "$lookup" "$app" >"$tmp/lookup" 2>&1 ||
   fail "the theme lookup: $(cat "$tmp/lookup")"
 want_sizes="32x32 32x32
 48x48 48x48

@@ -16,7 +16,7 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus
   fail "the accessibility bus does not start"
 
 env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$exe" >"$tmp/out" 2>"$tmp/err" &
+  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "${emulator[@]}" "$exe" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 /usr/bin/python3 "$here/atspi_check.py" "$(basename "$exe")" || fail "the accessibility tree (stderr of the program: $(cat "$tmp/err"))"
 echo "PASS"

@@ -34,7 +34,7 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "$wm did not start: $(cat "$tmp/wm.log")"
 
 env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM \
-  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$exe" >"$tmp/out" 2>"$tmp/err" &
+  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "${emulator[@]}" "$exe" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
 [[ -n $wid ]] || fail "no window titled Form1"

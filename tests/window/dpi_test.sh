@@ -36,10 +36,10 @@ for row in "${settings[@]}"; do
   scale=()
   [[ $factor != - ]] && scale=(QT_SCALE_FACTOR="$factor")
 
-  env "${scale[@]}" CLASSDEVS_DPI_CASE="$name" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$probe" \
+  env "${scale[@]}" CLASSDEVS_DPI_CASE="$name" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "${emulator[@]}" "$probe" \
     || { echo "FAIL: in-process checks for $name" >&2; failed=1; }
 
-  env "${scale[@]}" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$exe" >"$tmp/out" 2>"$tmp/err" &
+  env "${scale[@]}" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "${emulator[@]}" "$exe" >"$tmp/out" 2>"$tmp/err" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
   [[ -n "$wid" ]] || fail "no window titled Form1 for $name: $(cat "$tmp/err")"

@@ -16,7 +16,7 @@ while [[ -e /tmp/.X11-unix/X$free || -e /tmp/.X$free-lock ]]; do free=$((free + 
 for display in unset ":$free"; do
   env_args=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime")
   [[ "$display" == unset ]] || env_args+=(DISPLAY="$display")
-  env "${env_args[@]}" timeout 20 "$exe" >"$tmp/out" 2>"$tmp/err"
+  env "${env_args[@]}" timeout 20 "${emulator[@]}" "$exe" >"$tmp/out" 2>"$tmp/err"
   rc=$?
   echo "DISPLAY $display: status $rc, stderr:"
   cat "$tmp/err"

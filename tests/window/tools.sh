@@ -2,6 +2,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/painted.sh"
 
+# A cross build's programs run under its emulator. CTest puts that before a test's own executable only, so
+# a script that starts one takes it from CLASSDEVS_EMULATOR (tests/CMakeLists.txt); natively it is empty.
+read -r -a emulator <<<"${CLASSDEVS_EMULATOR:-}"
+
 # A tool the test needs is not installed.
 missing() {
   skip "missing $* (scripts/install-deps installs them)"

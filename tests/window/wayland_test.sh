@@ -66,7 +66,7 @@ done
 [[ -n $wayland && -n $swaysock ]] && as_user swaymsg -t get_outputs 2>/dev/null | grep -q HEADLESS-1 ||
   fail "sway did not start: $(tail -5 "$tmp/sway.log")"
 
-as_user_in_background QT_QPA_PLATFORM=wayland "$exe" >"$tmp/out" 2>"$tmp/err" &
+as_user_in_background QT_QPA_PLATFORM=wayland "${emulator[@]}" "$exe" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 
 # Form1's content area on the output, from the compositor's tree: "x y width height".

@@ -11,7 +11,7 @@ out=$(realpath "$2")
 start_session
 
 env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u QT_QPA_PLATFORM \
-  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "$exe" >"$tmp/out" 2>"$tmp/err" &
+  HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" "${emulator[@]}" "$exe" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
 
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
