@@ -21,6 +21,7 @@ share/doc/classdevs/LICENSE
 share/doc/classdevs/README.md
 share/doc/classdevs/changelog.gz
 share/doc/classdevs/copyright
+share/doc/classdevs/docs/arm64.md
 share/doc/classdevs/docs/benchmarks.md
 share/doc/classdevs/docs/desktops.md
 share/doc/classdevs/docs/dpi.md
@@ -98,7 +99,7 @@ echo "icon: found in hicolor at 32, 48, 64, 128 and 256; the 32x32 one is the pr
 # Debian's documentation files.
 doc=$prefix/share/doc/classdevs
 # The README and its docs/ as in the source, holding together where they are installed.
-for file in README.md docs/benchmarks.md docs/desktops.md docs/dpi.md docs/wine32.md; do
+for file in README.md docs/arm64.md docs/benchmarks.md docs/desktops.md docs/dpi.md docs/wine32.md; do
   cmp "$doc/$file" "$source/$file" || fail "share/doc/classdevs/$file is not the source's $file"
 done
 bash "$source/tests/install/doc_links.sh" "$doc" || fail "the installed documentation's links"

@@ -18,6 +18,7 @@ files=$(cd "$tmp" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 expected="$top/LICENSE.txt
 $top/README.md
 $top/classdevs.exe
+$top/docs/arm64.md
 $top/docs/benchmarks.md
 $top/docs/desktops.md
 $top/docs/dpi.md
@@ -27,7 +28,7 @@ $files
 expected:
 $expected"
 cmp "$tmp/$top/LICENSE.txt" "$source/LICENSE" || fail "LICENSE.txt is not LICENSE"
-for file in README.md docs/benchmarks.md docs/desktops.md docs/dpi.md docs/wine32.md; do
+for file in README.md docs/arm64.md docs/benchmarks.md docs/desktops.md docs/dpi.md docs/wine32.md; do
   cmp "$tmp/$top/$file" "$source/$file" || fail "$file is not the source's $file"
 done
 bash "$source/tests/install/doc_links.sh" "$tmp/$top" || fail "the unpacked documentation's links"
