@@ -107,4 +107,4 @@ fi
 
 echo
 echo "## Start-up"
-"$root/bench/startup.sh" "$build/classdevs" "$build/bench/plain_qt_form" "$build/tests/window/minimal_qt"
+"$root/bench/startup.sh" "$build/classdevs" "$build/bench/plain_qt_form" "$build/tests/desktop/minimal_qt"

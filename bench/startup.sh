@@ -142,4 +142,4 @@ awk -v a="${ms[classdevs]}" -v b="${kib[classdevs]}" -v i="${ir[classdevs]}" \
   printf "| classdevs | %.1f | %.1f | %.1f M |\n", a, b / 1024, i / 1e6
   printf "| the same window in plain Qt (bench/plain_qt_form) | %.1f | %.1f | %.1f M |\n", c, d / 1024, j / 1e6
   printf "| ratio classdevs / plain Qt | %.3fx | %.3fx | %.3fx |\n", a / c, b / d, i / j
-  printf "| an empty Qt window, for reference (tests/window/minimal_qt) | %.1f | %.1f | %.1f M |\n", e, f / 1024, k / 1e6 }'
+  printf "| an empty Qt window, for reference (tests/desktop/minimal_qt) | %.1f | %.1f | %.1f M |\n", e, f / 1024, k / 1e6 }'

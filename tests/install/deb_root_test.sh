@@ -9,7 +9,7 @@
 # away afterwards. Downloaded packages and the archive's indexes are kept beside it for the next run.
 set -uo pipefail
 deb=$(realpath "$1") source=$(realpath "$2") pristine=$3 shots=$(realpath "$4")
-source "$source/tests/window/tools.sh"
+source "$source/tests/desktop/tools.sh"
 need_tools Xvfb xdotool import compare convert chroot mount
 if [[ $(id -u) -ne 0 ]]; then
   skip "needs root (chroot and mounts)"

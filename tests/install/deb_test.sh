@@ -5,7 +5,7 @@
 # Usage: deb_test.sh DEB TGZ SOURCE_DIR ARCHITECTURE   (Debian's name: amd64, arm64)
 set -uo pipefail
 deb=$1 tgz=$2 source=$3 arch=$4
-source "$source/tests/window/tools.sh"
+source "$source/tests/desktop/tools.sh"
 need_tools lintian dpkg-deb file
 [[ -f $deb ]] || fail "no package $deb"
 [[ -f $tgz ]] || fail "no package $tgz"

@@ -4,7 +4,7 @@
 # Usage: icons_current_test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
-source "$source/tests/window/tools.sh"
+source "$source/tests/desktop/tools.sh"
 need_tools python3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

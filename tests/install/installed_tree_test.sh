@@ -6,7 +6,7 @@
 # Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION ICON_LOOKUP
 set -uo pipefail
 build=$1 source=$2 version=$3 lookup=$4
-source "$source/tests/window/tools.sh"
+source "$source/tests/desktop/tools.sh"
 need_tools desktop-file-validate appstreamcli compare identify dpkg-parsechangelog man gzip
 
 app=io.github.classdevs.classdevs

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include <QtNative.h>
+#include <QtIcon.h>
 
 namespace {
 

@@ -16,7 +16,8 @@
 
 #include "Backend.h"
 #include "NativeControl.h"
-#include "QtPrivate.h"
+#include "QtForms.h"
+#include "QtIcon.h"
 #include "StoredLayout.h"
 
 // Never destroyed by a static destructor: Qt's own statics may be gone by then. Run() and

@@ -7,7 +7,7 @@
 
 #include "NativeControl.h"
 #include "QtFormWidget.h"
-#include "QtPrivate.h"
+#include "QtForms.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A program's icon (.ico) decoded without Qt's image plugins, whose search and loading cost start-up dearly.
-#include "QtNative.h"
+#include "QtIcon.h"
 
 #include <cstdint>
 

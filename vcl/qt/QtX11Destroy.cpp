@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "QtFormWidget.h"
-#include "QtPrivate.h"
+#include "QtForms.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// What the Qt backend's files share among themselves.
+// The Qt backend's forms, as its files share them: every form that lives, the colours of their layouts,
+// and on X11 the watch on their windows.
 #pragma once
 
 #include <QColor>
