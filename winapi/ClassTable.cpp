@@ -57,6 +57,12 @@ SetupClass& SetupClass::Scans(std::vector<const char*> Names, rules::MemberTest 
     return *this;
 }
 
+SetupClass& SetupClass::ListedBy(ListMembers How)
+{
+    List = How;
+    return *this;
+}
+
 SetupClass& SetupClass::NumberedAs(const char* Prefix)
 {
     Numbered = Prefix;
@@ -123,27 +129,40 @@ SetupClass Empty(const char* Name, const std::string& Guid)
     return Row(Name, Guid);
 }
 
-// Net: adapters on a bus, not the kernel's virtual interfaces (lo, bridges, veth, tunnels).
+// Net: adapters on a bus, not the kernel's virtual interfaces (lo, bridges, veth, tunnels). A CAN
+// interface is no network adapter to Windows, which knows CAN controllers only as its makers' own classes.
+
+constexpr unsigned long long ArphrdCan = 280; // linux/if_arp.h
 
 // The cheap test first: a path under /devices/virtual/ says it all, where the parent costs a walk.
 bool IsNetAdapter(SysDevice& Device, RunState&)
 {
-    return !Device.IsVirtual() && Device.Parent().has_value();
+    unsigned long long Type = 0;
+    return !Device.IsVirtual() && Device.Parent().has_value() &&
+           !(Device.ReadDecimal("type", Type) && Type == ArphrdCan);
 }
 
 // DiskDrive: whole disks with a medium, named by their SCSI or ATA model, else their bus. CD-ROM and
-// floppy drives are disks too, and classes of their own: told by their majors.
+// floppy drives are disks too, and classes of their own: told by their majors. An MTD's block device
+// (mtdblockN) is its flash chip's, and an eMMC's boot areas (mmcblkNbootM) are disks below its main
+// disk: neither is a drive.
 
 constexpr unsigned long CdromMajor = 11;
 constexpr unsigned long FloppyMajor = 2;
+constexpr unsigned long MtdBlockMajor = 31;
 
 bool IsDisk(SysDevice& Device, RunState&)
 {
     if (Device.Subsystem() != "block" || Device.Devtype() != "disk" || Device.IsVirtual())
         return false;
     unsigned long long Size = 0;
-    return Device.ReadDecimal("size", Size) && Size > 0 && !IsBlockOfMajor(Device, CdromMajor) &&
-           !IsBlockOfMajor(Device, FloppyMajor);
+    if (!Device.ReadDecimal("size", Size) || Size == 0)
+        return false;
+    for (const unsigned long Major : {CdromMajor, FloppyMajor, MtdBlockMajor})
+        if (IsBlockOfMajor(Device, Major))
+            return false;
+    std::optional<SysDevice> Up = Device.Parent();
+    return !Up || Up->Subsystem() != "block";
 }
 
 // The SCSI device above the disk, read once: libata's SCSI model is the first 16 characters of the ATA
@@ -230,6 +249,35 @@ bool IsDisplayAdapter(SysDevice& Device, RunState&)
     return PciClassIs(Device, 0x03, 16);
 }
 
+// Display adapters that are no PCI devices (a SoC's display controller or GPU) show as the device a DRM
+// card hangs on; a render-only card counts too, as a GPU is a display adapter to Windows.
+bool ListDisplayAdapters(const SetupClass& Class, RunState& Run, std::vector<std::string>& Paths)
+{
+    if (!ScanSubsystems(Class, Run, Paths))
+        return false;
+    std::vector<sysfs::ListedDevice> Cards;
+    sysfs::ListDevices({"drm"}, Cards);
+    for (const sysfs::ListedDevice& Card : Cards) {
+        if (!IsNumbered(sysfs::LastComponent(Card.Path), "card"))
+            continue;
+        if (std::optional<SysDevice> Up = SysDevice(Card.Path).Parent(); Up && Up->Subsystem() != "pci")
+            Paths.push_back(Up->Path());
+    }
+    std::sort(Paths.begin(), Paths.end(), sysfs::KernelOrder);
+    Paths.erase(std::unique(Paths.begin(), Paths.end()), Paths.end());
+    return true;
+}
+
+// A controller's name: the hwdb's model of a PCI device, else the device tree's compatible, else the
+// driver (Display and SDHost).
+std::string ControllerName(SysDevice& Device, RunState& Run)
+{
+    std::string Name = PciModel(Device, Run);
+    if (Name.empty())
+        Name = DeviceTreeName(Device);
+    return Name.empty() ? DriverName(Device) : Name;
+}
+
 bool IsFirewireController(SysDevice& Device, RunState&)
 {
     return PciClassIs(Device, 0x0C00, 8);
@@ -308,7 +356,29 @@ std::string HidName(SysDevice& Device, RunState& Run)
     return Name.empty() ? NearestUsbName(Device, Run) : Name;
 }
 
-// Ports: serial ports that are there, and parallel ports. ttyS0 is COM1, parport0 is LPT1.
+// Ports: serial ports that are there, and parallel ports. ttyS0 is COM1, parport0 is LPT1; the UARTs
+// of SoCs keep their own names. A UART that carries a Bluetooth controller is that controller's: with
+// the kernel's serdev it has no tty at all, with a line discipline its Bluetooth device hangs below it.
+
+// The UARTs of SoCs, by their drivers' names: PL011, i.MX, LPUART, Samsung, Qualcomm, Tegra, Marvell,
+// Renesas, Zynq, Xilinx and STM32.
+constexpr const char* SocUarts[] = {"ttyAMA", "ttymxc", "ttyLF", "ttySAC", "ttyMSM", "ttyHS",
+                                    "ttyTHS", "ttyMV",  "ttySC", "ttyPS",  "ttyUL",  "ttySTM"};
+
+bool IsSocUart(std::string_view Name)
+{
+    for (const char* Prefix : SocUarts)
+        if (IsNumbered(Name, Prefix))
+            return true;
+    return false;
+}
+
+bool CarriesBluetooth(const SysDevice& Device)
+{
+    bool Found = false;
+    sysfs::ForEachEntry(Device.Path(), [&](const char* Entry) { Found = Found || IsNumbered(Entry, "hci"); });
+    return Found;
+}
 
 bool IsPort(SysDevice& Device, RunState&)
 {
@@ -321,7 +391,8 @@ bool IsPort(SysDevice& Device, RunState&)
         return true;
     // 8250 ports with type 0 are placeholders for hardware that is not there.
     unsigned long long Type = 0;
-    return IsNumbered(Name, "ttyS") && Device.ReadDecimal("type", Type) && Type != 0;
+    const bool Uart = IsSocUart(Name) || (IsNumbered(Name, "ttyS") && Device.ReadDecimal("type", Type) && Type != 0);
+    return Uart && !CarriesBluetooth(Device);
 }
 
 std::string NumberedName(std::string_view Name, const char* Prefix, const char* Label)
@@ -335,6 +406,8 @@ std::string NumberedName(std::string_view Name, const char* Prefix, const char* 
 
 std::string PortName(SysDevice& Device, RunState& Run)
 {
+    if (IsSocUart(Device.Name()))
+        return "Communications Port (" + std::string(Device.Name()) + ")";
     std::string Name = Device.Subsystem() == "parport"
                            ? NumberedName(Device.Name(), "parport", "Printer Port (LPT")
                            : NumberedName(Device.Name(), "ttyS", "Communications Port (COM");
@@ -363,7 +436,8 @@ bool IsSmartCardReader(SysDevice& Device, RunState&)
     return IsUsbInterface(Device, 0x0B);
 }
 
-// Processor: cpuN, named by /proc/cpuinfo, else the device tree.
+// Processor: cpuN, named by /proc/cpuinfo: its "model name" (x86), else its core's implementer and part
+// (arm64 gives no model name), else the compatible of the CPU's device-tree node.
 
 std::string ProcessorName(SysDevice& Device, RunState& Run)
 {
@@ -371,12 +445,17 @@ std::string ProcessorName(SysDevice& Device, RunState& Run)
     unsigned long long Number = 0;
     if (IsNumbered(Name, "cpu") && Name.size() < 13 && parse::Decimal(std::string_view(Name).substr(3), Number)) {
         const auto& Models = Run.CpuModels();
-        const auto Found = Models.find(static_cast<unsigned long>(Number));
-        if (Found != Models.end() && !Found->second.empty())
+        if (const auto Found = Models.find(static_cast<unsigned long>(Number)); Found != Models.end())
             return Found->second;
+        const auto& Cores = Run.ArmCores();
+        if (const auto Found = Cores.find(static_cast<unsigned long>(Number)); Found != Cores.end()) {
+            std::string Core = parse::ArmCoreName(Found->second.Implementer, Found->second.Part);
+            if (!Core.empty())
+                return Core;
+        }
     }
-    // Device-tree machines name the core in its node: "arm,cortex-a72".
-    return Device.ReadText("of_node/compatible");
+    const std::string Compatible = Device.ReadText("of_node/compatible");
+    return Compatible.empty() ? std::string() : parse::CoreCompatibleName(Compatible);
 }
 
 // System: PCI bridges and system peripherals, and the ACPI devices Windows counts among them.
@@ -435,14 +514,15 @@ std::string SystemDeviceName(SysDevice& Device, RunState& Run)
 }
 
 // Computer: the machine itself, its one entry the firmware's own record of it (DMI), else the ACPI
-// root, else a device tree; without any of them still a machine, as the whole of /sys.
+// root, else a device tree; without any of them still a machine, as the whole of /sys. Without a name
+// of its own it is a PC of its architecture, which /proc/cpuinfo shows (an ARM core's implementer and
+// part); a PC where the file tells nothing.
 
 const char* const DeviceTreeRoot = "/sys/firmware/devicetree/base";
 const char* const WholeMachine = "/sys";
 
 bool ListMachine(const SetupClass&, RunState&, std::vector<std::string>& Paths)
 {
-    Paths.clear();
     for (const auto& [Subsystem, Name] : {std::pair{"dmi", "id"}, std::pair{"acpi", "LNXSYSTM:00"}}) {
         std::string Path = sysfs::FindDevice(Subsystem, Name);
         if (!Path.empty() && SysDevice(Path).Present()) {
@@ -454,17 +534,30 @@ bool ListMachine(const SetupClass&, RunState&, std::vector<std::string>& Paths)
     return true;
 }
 
-// The maker and model DMI gives, else the device tree's model; the ACPI root has no name.
-DWORD DescribeMachine(const SetupClass&, const std::string& Path, RunState&, std::string& Text)
+std::string MachineKind(RunState& Run, bool Acpi)
 {
-    if (Path == WholeMachine)
+    if (Run.ArmCores().empty())
+        return "ACPI x64-based PC"; // what Windows calls any PC
+    return Acpi ? "ACPI ARM-based PC" : "ARM-based PC";
+}
+
+// The maker and model DMI gives, else the device tree's model, else the machine's kind.
+DWORD DescribeMachine(const SetupClass&, const std::string& Path, RunState& Run, std::string& Text)
+{
+    if (Path == WholeMachine) {
+        Text = MachineKind(Run, false);
         return ERROR_SUCCESS;
+    }
     SysDevice Device(Path);
     if (Device.Subsystem() == "dmi")
         Text = parse::JoinMakerAndModel(Device.ReadText("sys_vendor"), Device.ReadText("product_name"));
     else if (Path == DeviceTreeRoot)
         Text = Device.ReadText("model");
-    return Device.WasRead() || Device.Present() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST;
+    if (!Device.WasRead() && !Device.Present())
+        return ERROR_NO_SUCH_DEVINST;
+    if (Text.empty())
+        Text = MachineKind(Run, Path != DeviceTreeRoot);
+    return ERROR_SUCCESS;
 }
 
 // AudioEndpoint: PCM devices, pcmC0D0p (playback) and pcmC0D0c (capture), named after their card.
@@ -501,11 +594,85 @@ std::string ModelName(SysDevice& Device, RunState&)
 }
 
 // Camera: one entry per camera; a capture device exposes further nodes (metadata) with higher indexes.
+// Memory-to-memory nodes (codecs, scalers, ISPs that read from memory) have an index 0 too, and no
+// attribute in sysfs tells them from a capture node: a camera is a USB video interface's node, or one
+// whose device receives from a sensor through the device tree's graph (an endpoint with a
+// remote-endpoint), which no memory-to-memory device has.
+
+constexpr unsigned long UsbVideoClass = 0x0E;
+
+// The phandle an endpoint of the device's device-tree node leads to ("port/endpoint", or
+// "ports/port@N/endpoint@M"); 0 when it has none.
+std::uint32_t RemoteEndpoint(SysDevice& Device)
+{
+    std::uint32_t Phandle = 0;
+    const auto InPort = [&](const std::string& Port) {
+        sysfs::ForEachEntry(Port, [&](const char* Entry) {
+            if (Phandle == 0 && std::strncmp(Entry, "endpoint", 8) == 0)
+                Phandle = parse::BigEndian32(SysDevice(sysfs::Join(Port, Entry)).ReadBinary("remote-endpoint"));
+        });
+    };
+    const std::string Node = sysfs::Join(Device.Path(), "of_node");
+    InPort(sysfs::Join(Node, "port"));
+    const std::string Ports = sysfs::Join(Node, "ports");
+    sysfs::ForEachEntry(Ports, [&](const char* Entry) {
+        if (std::strncmp(Entry, "port", 4) == 0)
+            InPort(sysfs::Join(Ports, Entry));
+    });
+    return Phandle;
+}
 
 bool IsCamera(SysDevice& Device, RunState&)
 {
     unsigned long long Index = 1;
-    return IsNumbered(Device.Name(), "video") && Device.ReadDecimal("index", Index) && Index == 0;
+    if (!IsNumbered(Device.Name(), "video") || !Device.ReadDecimal("index", Index) || Index != 0)
+        return false;
+    std::optional<SysDevice> Up = Device.Parent();
+    return Up && (IsUsbInterface(*Up, UsbVideoClass) || RemoteEndpoint(*Up) != 0);
+}
+
+// The device-tree node under Dir whose phandle is Phandle, into Found; false when there is none.
+bool FindPhandle(const std::string& Dir, std::uint32_t Phandle, std::string& Found)
+{
+    bool Done = false;
+    sysfs::ForEachEntry(Dir, [&](const char* Entry) {
+        if (Done)
+            return;
+        const std::string Path = sysfs::Join(Dir, Entry);
+        if (std::strcmp(Entry, "phandle") == 0) {
+            if (parse::BigEndian32(SysDevice(Dir).ReadBinary("phandle")) == Phandle) {
+                Found = Dir;
+                Done = true;
+            }
+        } else {
+            Done = FindPhandle(Path, Phandle, Found); // a property is no folder: nothing to list
+        }
+    });
+    return Done;
+}
+
+// The sensor at the other end of the graph, by its node's compatible ("Sony imx219"); else the node's
+// own name, where uvcvideo's placeholder for a camera without strings ("UVC Camera (046d:0825)") gives
+// way to its USB device's name.
+std::string CameraName(SysDevice& Device, RunState& Run)
+{
+    if (std::optional<SysDevice> Up = Device.Parent()) {
+        std::string Endpoint;
+        if (const std::uint32_t Remote = RemoteEndpoint(*Up);
+            Remote != 0 && FindPhandle(DeviceTreeRoot, Remote, Endpoint)) {
+            // The nearest node above the endpoint with a compatible: the sensor's.
+            for (std::string Node = Endpoint; Node.size() > std::strlen(DeviceTreeRoot); Node.resize(Node.rfind('/')))
+                if (const std::string Compatible = SysDevice(Node).ReadText("compatible"); !Compatible.empty())
+                    return parse::CompatibleName(Compatible);
+        }
+    }
+    std::string Name = Device.ReadText("name");
+    if (Name.rfind("UVC Camera (", 0) == 0) {
+        std::string Usb = NearestUsbName(Device, Run);
+        if (!Usb.empty())
+            return Usb;
+    }
+    return Name;
 }
 
 // WPD: media players (MTP) and cameras for PTP, as the hwdb files of the desktop's MTP and camera
@@ -559,23 +726,81 @@ std::string PcmciaName(SysDevice& Device, RunState& Run)
     return Device.Subsystem() == "pci" ? PciModel(Device, Run) : NearestBusName(Device, Run);
 }
 
-// Unknown: devices that want a driver and have none.
+// Unknown: devices that want a driver and have none. A device-tree device wants one when its node
+// describes hardware: not the buses, system controllers, timers, clocks, regulators, firmware
+// interfaces, interrupt controllers and reserved memory that the kernel serves without a driver of
+// their own; a platform device without a node is one the kernel made itself.
+
+constexpr const char* Infrastructure[] = {"simple-bus",      "simple-mfd",      "simple-pm-bus",   "syscon",
+                                          "arm,armv7-timer", "arm,armv8-timer", "fixed-clock",     "fixed-factor-clock",
+                                          "regulator-fixed", "regulator-gpio",  "reserved-memory", "shared-dma-pool"};
+// Whole families: PSCI firmware, the GIC and other ARM interrupt controllers.
+constexpr const char* InfrastructureFamilies[] = {"arm,psci", "arm,gic", "arm,cortex-a7-gic", "arm,cortex-a9-gic",
+                                                  "arm,cortex-a15-gic"};
+
+bool DescribesHardware(SysDevice& Device)
+{
+    const std::string Compatibles = Device.ReadBinary("of_node/compatible");
+    if (Compatibles.empty())
+        return false;
+    bool Hardware = true;
+    parse::ForEachString(Compatibles, [&](std::string_view Compatible) {
+        for (const char* Name : Infrastructure)
+            Hardware = Hardware && Compatible != Name;
+        for (const char* Family : InfrastructureFamilies)
+            Hardware = Hardware && Compatible.rfind(Family, 0) != 0;
+    });
+    return Hardware;
+}
 
 bool IsWithoutDriver(SysDevice& Device, RunState&)
 {
-    // Platform devices without one are common and harmless, and PCI bridges work without one (Linux
-    // binds none to host and ISA bridges).
+    // PCI bridges work without one (Linux binds none to host and ISA bridges).
     const std::string_view Subsystem = Device.Subsystem();
     unsigned long Class = 0;
     const bool Candidate = (Subsystem == "pci" && PciClass(Device, Class) && (Class >> 16) != 0x06) ||
-                           (Subsystem == "usb" && Device.Devtype() == "usb_interface");
+                           (Subsystem == "usb" && Device.Devtype() == "usb_interface") ||
+                           (Subsystem == "platform" && DescribesHardware(Device));
     return Candidate && !Device.ReadText("modalias").empty() && !Device.HasDriver();
 }
 
-std::string PciOrUsbName(SysDevice& Device, RunState& Run)
+std::string UnknownName(SysDevice& Device, RunState& Run)
 {
     std::string Name = PciModel(Device, Run);
-    return Name.empty() ? UsbDeviceName(Device, Run) : Name;
+    if (Name.empty())
+        Name = UsbDeviceName(Device, Run);
+    return Name.empty() ? DeviceTreeName(Device) : Name;
+}
+
+// MTD: flash chips, by their "name", which is only the kernel's stand-in (the device's own name, "spi1.0")
+// for a SPI NOR chip that the device tree names no partitions of: then by what the chip reports of itself.
+
+std::string MtdName(SysDevice& Device, RunState&)
+{
+    std::string Name = Device.ReadText("name");
+    std::optional<SysDevice> Up = Device.Parent();
+    if (Up && Name == Up->Name()) {
+        std::string Chip =
+            parse::JoinMakerAndModel(Up->ReadText("spi-nor/manufacturer"), Up->ReadText("spi-nor/partname"));
+        if (!Chip.empty())
+            return Chip;
+    }
+    return Name;
+}
+
+// SDHost: SD and MMC host controllers, the devices the kernel's mmc_host devices hang on.
+
+bool ListSdHosts(const SetupClass&, RunState&, std::vector<std::string>& Paths)
+{
+    std::vector<sysfs::ListedDevice> Hosts;
+    if (!sysfs::ListDevices({"mmc_host"}, Hosts))
+        return false;
+    for (const sysfs::ListedDevice& Host : Hosts)
+        if (std::optional<SysDevice> Up = SysDevice(Host.Path).Parent())
+            Paths.push_back(Up->Path());
+    std::sort(Paths.begin(), Paths.end(), sysfs::KernelOrder);
+    Paths.erase(std::unique(Paths.begin(), Paths.end()), Paths.end());
+    return true;
 }
 
 std::vector<SetupClass> MakeTable()
@@ -584,7 +809,7 @@ std::vector<SetupClass> MakeTable()
     // and how a member is named.
     return {
         Row("USB", "36FC9E60-C465-11CF-8056-444553540000", "USB Device").FindsItself(usb::ListDevices, usb::Describe),
-        Row("Net", Std("4D36E972"), "Network adapter").Scans({"net"}, IsNetAdapter).Names(NearestBusName),
+        Row("Net", Std("4D36E972"), "Network adapter").Scans({"net"}, IsNetAdapter).Names(NearestBusOrParentName),
         Row("DiskDrive", Std("4D36E967"), "Disk drive").Scans({"block"}, IsDisk).Names(DiskName),
         Row("Volume", "71A27CDD-812A-11D0-BEC7-08002BE2092F", "Generic volume").Scans({"block"}, IsVolume),
         Row("CDROM", Std("4D36E965"), "CD-ROM Drive").Scans({"block"}, IsCdRom).Names(ParentVendorModel),
@@ -598,7 +823,10 @@ std::vector<SetupClass> MakeTable()
             .Names(OwnVendorModel),
         Row("SCSIAdapter", Std("4D36E97B"), "SCSI controller").Scans({"pci"}, IsStorageController).Names(PciModel),
         Row("HDC", Std("4D36E96A"), "Standard SATA AHCI Controller").Scans({"pci"}, IsDiskController).Names(PciModel),
-        Row("Display", Std("4D36E968"), "Display adapter").Scans({"pci"}, IsDisplayAdapter).Names(PciModel),
+        Row("Display", Std("4D36E968"), "Display adapter")
+            .Scans({"pci"}, IsDisplayAdapter)
+            .ListedBy(ListDisplayAdapters)
+            .Names(ControllerName),
         Row("Monitor", Std("4D36E96E"), "Generic PnP Monitor").Scans({"drm"}, IsConnectedMonitor).Names(EdidName),
         Row("Keyboard", Std("4D36E96B"), "HID Keyboard Device").Scans({"input"}, IsKeyboard).Names(InputOrUsbName),
         Row("Mouse", Std("4D36E96F"), "HID-compliant mouse").Scans({"input"}, IsMouse).Names(InputOrUsbName),
@@ -627,8 +855,10 @@ std::vector<SetupClass> MakeTable()
         Row("Bluetooth", "E0CBF06C-CD8B-4647-BB8A-263B43F0F974", "Bluetooth adapter")
             .Scans({"bluetooth"})
             .NumberedAs("hci")
-            .Names(OwnOrNearestBusName),
-        Row("Camera", "CA3E7AB9-B4C3-4AE6-8251-579EF933890F", "Camera").Scans({"video4linux"}, IsCamera).Names(OwnName),
+            .Names(NearestBusOrParentName),
+        Row("Camera", "CA3E7AB9-B4C3-4AE6-8251-579EF933890F", "Camera")
+            .Scans({"video4linux"}, IsCamera)
+            .Names(CameraName),
         Row("Image", "6BDD1FC6-810F-11D0-BEC7-08002BE2092F", "Imaging device")
             .Scans({"usb"}, IsStillImage)
             .Names(OwnOrNearestBusName),
@@ -646,7 +876,7 @@ std::vector<SetupClass> MakeTable()
             .Scans({"tpm"})
             .NumberedAs("tpm")
             .Names(TpmName),
-        Row("MTD", Std("4D36E970"), "Memory technology device").Scans({"mtd"}).NumberedAs("mtd").Names(OwnName),
+        Row("MTD", Std("4D36E970"), "Memory technology device").Scans({"mtd"}).NumberedAs("mtd").Names(MtdName),
         Row("Infrared", "6BDD1FC5-810F-11D0-BEC7-08002BE2092F", "Infrared device").Scans({"rc"}).NumberedAs("rc"),
         Row("1394", "6BDD1FC1-810F-11D0-BEC7-08002BE2092F", "1394 OHCI Compliant Host Controller")
             .Scans({"pci"}, IsFirewireController)
@@ -654,7 +884,13 @@ std::vector<SetupClass> MakeTable()
         Row("PCMCIA", Std("4D36E977"), "PCMCIA adapter")
             .Scans({"pci", "pcmcia_socket"}, IsPcmciaAdapter)
             .Names(PcmciaName),
-        Row("Unknown", Std("4D36E97E"), "Unknown device").Scans({"pci", "usb"}, IsWithoutDriver).Names(PciOrUsbName),
+        Row("Unknown", Std("4D36E97E"), "Unknown device")
+            .Scans({"pci", "usb", "platform"}, IsWithoutDriver)
+            .Names(UnknownName),
+        Row("SDHost", "A0A588A4-C46F-4B37-B7EA-C82FE89870C6", "SD host controller")
+            .Scans({"mmc_host"})
+            .ListedBy(ListSdHosts)
+            .Names(ControllerName),
 
         Empty("USBDevice", "88BAE032-5A81-49F0-BC3D-A4FF138216D6"),
         Empty("Multifunction", Std("4D36E971")),

@@ -41,6 +41,8 @@ struct SetupClass {
     // The row's parts, set where the table writes it.
     SetupClass& Scans(std::vector<const char*> Names, rules::MemberTest Test = nullptr);
     SetupClass& NumberedAs(const char* Prefix);
+    // Lists the row's members some other way, named as the scan names them.
+    SetupClass& ListedBy(ListMembers How);
     SetupClass& Names(rules::NameOf How);
     SetupClass& FindsItself(ListMembers ListDevices, DescribeMember DescribeDevice);
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include <cstdio>
 #include <cstring>
 
 namespace winapi::parse {
@@ -345,6 +346,140 @@ bool NameHolds(std::string_view Name, std::string_view Part)
         }
     }
     return false;
+}
+
+namespace {
+
+struct Brand {
+    std::string_view Prefix;
+    std::string_view Name;
+};
+
+// The makers of the device-tree vendor prefixes, by the brand their devices carry (the kernel's
+// vendor-prefixes.yaml names the companies, whose names change).
+constexpr Brand Brands[] = {
+    {"allwinner", "Allwinner"},
+    {"amlogic", "Amlogic"},
+    {"apple", "Apple"},
+    {"arasan", "Arasan"},
+    {"arm", "ARM"},
+    {"brcm", "Broadcom"},
+    {"fsl", "Freescale"},
+    {"intel", "Intel"},
+    {"marvell", "Marvell"},
+    {"mediatek", "MediaTek"},
+    {"microchip", "Microchip"},
+    {"nvidia", "NVIDIA"},
+    {"nxp", "NXP"},
+    {"pine64", "Pine64"},
+    {"qcom", "Qualcomm"},
+    {"raspberrypi", "Raspberry Pi"},
+    {"realtek", "Realtek"},
+    {"renesas", "Renesas"},
+    {"rockchip", "Rockchip"},
+    {"samsung", "Samsung"},
+    {"sifive", "SiFive"},
+    {"snps", "Synopsys"},
+    {"sony", "Sony"},
+    {"st", "STMicroelectronics"},
+    {"starfive", "StarFive"},
+    {"ti", "Texas Instruments"},
+    {"vivante", "Vivante"},
+    {"xlnx", "Xilinx"},
+};
+
+// The brand of a compatible's vendor prefix and the model after the comma; false where there is no
+// prefix or the brand is not known here.
+bool SplitCompatible(std::string_view Compatible, std::string_view& Maker, std::string_view& Model)
+{
+    const std::size_t Comma = Compatible.find(',');
+    if (Comma == std::string_view::npos || Comma + 1 == Compatible.size())
+        return false;
+    for (const Brand& Known : Brands)
+        if (Compatible.substr(0, Comma) == Known.Prefix) {
+            Maker = Known.Name;
+            Model = Compatible.substr(Comma + 1);
+            return true;
+        }
+    return false;
+}
+
+struct Core {
+    unsigned long Part;
+    const char* Name;
+};
+
+// ARM's own cores (implementer 0x41), as util-linux's lscpu and the kernel's cputype.h name them.
+constexpr Core ArmCores[] = {
+    {0xd01, "Cortex-A32"},  {0xd03, "Cortex-A53"},  {0xd04, "Cortex-A35"},   {0xd05, "Cortex-A55"},
+    {0xd07, "Cortex-A57"},  {0xd08, "Cortex-A72"},  {0xd09, "Cortex-A73"},   {0xd0a, "Cortex-A75"},
+    {0xd0b, "Cortex-A76"},  {0xd0c, "Neoverse-N1"}, {0xd0d, "Cortex-A77"},   {0xd13, "Cortex-R52"},
+    {0xd40, "Neoverse-V1"}, {0xd41, "Cortex-A78"},  {0xd42, "Cortex-A78AE"}, {0xd44, "Cortex-X1"},
+    {0xd46, "Cortex-A510"}, {0xd47, "Cortex-A710"}, {0xd48, "Cortex-X2"},    {0xd49, "Neoverse-N2"},
+    {0xd4b, "Cortex-A78C"}, {0xd4d, "Cortex-A715"}, {0xd80, "Cortex-A520"},  {0xd82, "Cortex-X4"},
+};
+
+struct Implementer {
+    unsigned long Id;
+    const char* Name;
+};
+
+constexpr Implementer Implementers[] = {
+    {0x41, "ARM"},      {0x42, "Broadcom"},  {0x43, "Cavium"},    {0x44, "DEC"},
+    {0x46, "Fujitsu"},  {0x48, "HiSilicon"}, {0x4e, "NVIDIA"},    {0x50, "APM"},
+    {0x51, "Qualcomm"}, {0x53, "Samsung"},   {0x56, "Marvell"},   {0x61, "Apple"},
+    {0x66, "Faraday"},  {0x69, "Intel"},     {0x6d, "Microsoft"}, {0xc0, "Ampere"},
+};
+
+} // namespace
+
+std::uint32_t BigEndian32(std::string_view Data)
+{
+    if (Data.size() < 4)
+        return 0;
+    return std::uint32_t{Byte(Data, 0)} << 24 | std::uint32_t{Byte(Data, 1)} << 16 | std::uint32_t{Byte(Data, 2)} << 8 |
+           Byte(Data, 3);
+}
+
+std::string CompatibleName(std::string_view Compatible)
+{
+    std::string_view Maker;
+    std::string_view Model;
+    if (!SplitCompatible(Compatible, Maker, Model))
+        return std::string(Compatible);
+    return std::string(Maker) + " " + std::string(Model);
+}
+
+std::string CoreCompatibleName(std::string_view Compatible)
+{
+    std::string_view Maker;
+    std::string_view Model;
+    if (!SplitCompatible(Compatible, Maker, Model))
+        return std::string(Compatible);
+    std::string Name = std::string(Maker) + " ";
+    for (std::size_t At = 0; At < Model.size(); ++At) {
+        const bool Starts = At == 0 || Model[At - 1] == '-';
+        const char C = Model[At];
+        Name += Starts && C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+    }
+    return Name;
+}
+
+std::string ArmCoreName(unsigned long ImplementerId, unsigned long Part)
+{
+    const char* Maker = nullptr;
+    for (const Implementer& Known : Implementers)
+        if (Known.Id == ImplementerId)
+            Maker = Known.Name;
+    if (Maker == nullptr)
+        return {};
+    if (ImplementerId == 0x41)
+        for (const Core& Known : ArmCores)
+            if (Known.Part == Part)
+                return std::string(Maker) + " " + Known.Name;
+    char Unknown[32];
+    std::snprintf(Unknown, sizeof Unknown, " processor (part 0x%lx)", Part);
+    return Maker + std::string(Unknown);
 }
 
 } // namespace winapi::parse

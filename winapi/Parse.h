@@ -106,4 +106,34 @@ bool IsPlaceholderHidName(std::string_view Name);
 // out ("Xperia Mini Pro" holds "MiniPro"). False for a Part without a letter or a digit.
 bool NameHolds(std::string_view Name, std::string_view Part);
 
+// A device-tree cell: four bytes, the most significant first (a phandle); 0 when Data is shorter.
+std::uint32_t BigEndian32(std::string_view Data);
+
+// Calls String for each NUL-terminated string of a device-tree string list ("brcm,bcm2711\0brcm,bcm2838\0").
+template <class F> void ForEachString(std::string_view List, F&& String)
+{
+    for (std::size_t Start = 0; Start < List.size();) {
+        std::size_t End = List.find('\0', Start);
+        if (End == std::string_view::npos)
+            End = List.size();
+        if (End > Start)
+            String(List.substr(Start, End - Start));
+        Start = End + 1;
+    }
+}
+
+// A device-tree compatible string ("brcm,bcm2711-genet-v5", the first of a node's list) as a name: the
+// brand of its maker's prefix and the model as written ("Broadcom bcm2711-genet-v5"); the compatible as
+// it stands where the prefix names no maker known here, or where there is none ("generic-ehci").
+std::string CompatibleName(std::string_view Compatible);
+
+// A processor core's compatible ("arm,cortex-a72") as its name, each part of the model capitalised
+// as its maker writes it ("ARM Cortex-A72").
+std::string CoreCompatibleName(std::string_view Compatible);
+
+// An ARM core's name from its MIDR fields, the "CPU implementer" and "CPU part" of /proc/cpuinfo, as
+// lscpu decodes them ("ARM Cortex-A72" for 0x41 and 0xd08); "ARM processor (part 0xd4e)" for a part the
+// table lacks; empty for an implementer it lacks.
+std::string ArmCoreName(unsigned long Implementer, unsigned long Part);
+
 } // namespace winapi::parse

@@ -3,17 +3,22 @@
 
 #include "Parse.h"
 
+#include <iterator>
+
 namespace winapi::proc {
 
-std::map<unsigned long, std::string> CpuModels(std::string_view CpuInfo)
+namespace {
+
+// Calls Field(Processor, Key, Value) for every "key : value" line of a processor's block of /proc/cpuinfo,
+// the block begun by its "processor" line and ended by a blank one.
+template <class F> void ForEachProcessorField(std::string_view CpuInfo, F&& Field)
 {
-    std::map<unsigned long, std::string> Models;
     bool HaveProcessor = false;
     unsigned long Processor = 0;
     parse::ForEachLine(CpuInfo, [&](std::string_view Line) {
         const std::size_t Colon = Line.find(':');
         if (Colon == std::string_view::npos) {
-            HaveProcessor = false; // a blank line ends one processor's block
+            HaveProcessor = false;
             return;
         }
         const std::string Key = parse::Trim(Line.substr(0, Colon));
@@ -22,11 +27,38 @@ std::map<unsigned long, std::string> CpuModels(std::string_view CpuInfo)
             unsigned long long Number = 0;
             HaveProcessor = Value.size() < 10 && parse::Decimal(Value, Number);
             Processor = static_cast<unsigned long>(Number);
-        } else if (Key == "model name" && HaveProcessor && !Value.empty()) {
-            Models[Processor] = Value;
+        } else if (HaveProcessor && !Value.empty()) {
+            Field(Processor, Key, Value);
         }
     });
+}
+
+} // namespace
+
+std::map<unsigned long, std::string> CpuModels(std::string_view CpuInfo)
+{
+    std::map<unsigned long, std::string> Models;
+    ForEachProcessorField(CpuInfo, [&](unsigned long Processor, const std::string& Key, const std::string& Value) {
+        if (Key == "model name")
+            Models[Processor] = Value;
+    });
     return Models;
+}
+
+std::map<unsigned long, ArmCore> ArmCores(std::string_view CpuInfo)
+{
+    std::map<unsigned long, ArmCore> Cores;
+    std::map<unsigned long, unsigned> Fields; // how many of the two each processor gave
+    ForEachProcessorField(CpuInfo, [&](unsigned long Processor, const std::string& Key, const std::string& Value) {
+        unsigned long Number = 0;
+        if ((Key != "CPU implementer" && Key != "CPU part") || !parse::Hex(Value, Number))
+            return;
+        (Key == "CPU part" ? Cores[Processor].Part : Cores[Processor].Implementer) = Number;
+        ++Fields[Processor];
+    });
+    for (auto Core = Cores.begin(); Core != Cores.end();)
+        Core = Fields[Core->first] == 2 ? std::next(Core) : Cores.erase(Core);
+    return Cores;
 }
 
 std::set<std::string> MountedDevices(std::string_view MountInfo)

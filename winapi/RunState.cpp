@@ -1,7 +1,6 @@
 // The /proc files a run reads, each once, on first use.
 #include "RunState.h"
 
-#include "ProcFiles.h"
 #include "Sysfs.h"
 
 namespace winapi {
@@ -23,16 +22,30 @@ const std::set<std::string>& RunState::MountedDevices()
     return *FMounted;
 }
 
+// Read once per set of processors rather than once per processor: the file grows with their number.
+void RunState::ReadCpuInfo()
+{
+    std::string CpuInfo;
+    FCpuModels.emplace();
+    FArmCores.clear();
+    if (sysfs::ReadLongFile(FFiles.CpuInfo, CpuInfo, sysfs::ProcFileLimit)) {
+        FCpuModels = proc::CpuModels(CpuInfo);
+        FArmCores = proc::ArmCores(CpuInfo);
+    }
+}
+
 const std::map<unsigned long, std::string>& RunState::CpuModels()
 {
-    // Read once per set of processors rather than once per processor: the file grows with their number.
-    if (!FCpuModels) {
-        std::string CpuInfo;
-        FCpuModels.emplace();
-        if (sysfs::ReadLongFile(FFiles.CpuInfo, CpuInfo, sysfs::ProcFileLimit))
-            FCpuModels = proc::CpuModels(CpuInfo);
-    }
+    if (!FCpuModels)
+        ReadCpuInfo();
     return *FCpuModels;
+}
+
+const std::map<unsigned long, proc::ArmCore>& RunState::ArmCores()
+{
+    if (!FCpuModels)
+        ReadCpuInfo();
+    return FArmCores;
 }
 
 } // namespace winapi

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CatalogState.h"
+#include "ProcFiles.h"
 
 #include <map>
 #include <optional>
@@ -23,8 +24,9 @@ public:
 
     void NewRun(); // forgets what the last run read
 
-    const std::set<std::string>& MountedDevices();           // "major:minor" of every mounted device
-    const std::map<unsigned long, std::string>& CpuModels(); // "model name" by processor number
+    const std::set<std::string>& MountedDevices();            // "major:minor" of every mounted device
+    const std::map<unsigned long, std::string>& CpuModels();  // "model name" by processor number
+    const std::map<unsigned long, proc::ArmCore>& ArmCores(); // implementer and part by processor number
     // The hwdb's value of Property for Key; empty when it has none.
     const std::string& Hwdb(const std::string& Key, const char* Property) { return FCatalog.Hwdb(Key, Property); }
 
@@ -32,7 +34,10 @@ private:
     SysfsCatalogFiles FFiles;
     CatalogState& FCatalog;
     std::optional<std::set<std::string>> FMounted;
+    void ReadCpuInfo();
+
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
+    std::map<unsigned long, proc::ArmCore> FArmCores; // read with FCpuModels
 };
 
 } // namespace winapi

@@ -3,6 +3,7 @@
 #include "SharedRules.h"
 
 #include "Parse.h"
+#include "Sysfs.h"
 #include "UsbBus.h"
 
 namespace winapi::rules {
@@ -23,20 +24,39 @@ bool BlockMajor(SysDevice& Device, unsigned long& Major)
     return true;
 }
 
-// The name of a PCI or USB device itself: a USB device's product string, else the hwdb model.
+// An SDIO function: the hwdb's model of its IDs, else its maker with the function's number as lspci
+// names a device it does not know ("Broadcom Corp. Device 4345").
+std::string SdioName(SysDevice& Device, RunState& Run)
+{
+    const std::string Modalias = Device.ReadText("modalias");
+    const std::string& Model = Run.Hwdb(Modalias, "ID_MODEL_FROM_DATABASE");
+    if (!Model.empty())
+        return Model;
+    const std::string& Vendor = Run.Hwdb(Modalias, "ID_VENDOR_FROM_DATABASE");
+    std::string Id = Device.ReadText("device");
+    if (Id.size() > 2 && Id[0] == '0' && (Id[1] == 'x' || Id[1] == 'X'))
+        Id.erase(0, 2);
+    return Vendor.empty() || Id.empty() ? Vendor : Vendor + " Device " + Id;
+}
+
+// The name of a PCI, USB or SDIO device itself: a USB device's product string, else the hwdb model.
 std::string BusDeviceName(SysDevice& Device, RunState& Run)
 {
-    if (Device.Subsystem() == "pci")
+    const std::string_view Subsystem = Device.Subsystem();
+    if (Subsystem == "pci")
         return PciModel(Device, Run);
+    if (Subsystem == "sdio")
+        return SdioName(Device, Run);
     return UsbDeviceName(Device, Run);
 }
 
-// The nearest PCI or USB device above this one, and no further: beyond it lies the controller, whose
-// name would be wrong for the device.
+// The nearest PCI, USB or SDIO device above this one, and no further: beyond it lies the controller,
+// whose name would be wrong for the device.
 std::optional<SysDevice> NearestBus(const SysDevice& Device)
 {
     for (std::optional<SysDevice> Up = Device.Parent(); Up; Up = Up->Parent())
-        if (Up->Subsystem() == "pci" || Up->Subsystem() == "usb")
+        if (const std::string_view Subsystem = Up->Subsystem();
+            Subsystem == "pci" || Subsystem == "usb" || Subsystem == "sdio")
             return Up;
     return std::nullopt;
 }
@@ -164,6 +184,29 @@ std::string InputName(SysDevice& Device, RunState&)
 std::string OwnName(SysDevice& Device, RunState&)
 {
     return Device.ReadText("name");
+}
+
+std::string DeviceTreeName(SysDevice& Device)
+{
+    const std::string Compatible = Device.ReadText("of_node/compatible");
+    return Compatible.empty() ? std::string() : parse::CompatibleName(Compatible);
+}
+
+std::string DriverName(SysDevice& Device)
+{
+    return std::string(sysfs::LastComponent(Device.Link("driver")));
+}
+
+std::string NearestBusOrParentName(SysDevice& Device, RunState& Run)
+{
+    std::string Name = NearestBusName(Device, Run);
+    if (!Name.empty())
+        return Name;
+    std::optional<SysDevice> Up = Device.Parent();
+    if (!Up)
+        return {};
+    Name = DeviceTreeName(*Up);
+    return Name.empty() ? DriverName(*Up) : Name;
 }
 
 } // namespace winapi::rules

@@ -32,7 +32,7 @@ std::string Capabilities(SysDevice& Device, const char* Attribute, const char* U
 // Names.
 std::string PciModel(SysDevice& Device, RunState& Run);            // hwdb model of a PCI device's modalias
 std::string UsbDeviceName(SysDevice& Device, RunState& Run);       // a USB device's or its interface's device's
-std::string NearestBusName(SysDevice& Device, RunState& Run);      // of the nearest PCI or USB ancestor
+std::string NearestBusName(SysDevice& Device, RunState& Run);      // of the nearest PCI, USB or SDIO ancestor
 std::string NearestUsbName(SysDevice& Device, RunState& Run);      // the same, when that ancestor is USB
 std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run); // a USB device's, else its ancestor's
 std::string ScsiVendorModel(SysDevice& Device);                    // SCSI vendor + model ("name" for MMC)
@@ -42,5 +42,13 @@ std::string InputName(SysDevice& Device, RunState& Run);           // "name", th
 // of a device without strings ("HID 046d:c077").
 std::string KernelDeviceName(std::string_view Name);
 std::string OwnName(SysDevice& Device, RunState& Run); // "name"
+
+// A device-tree device's name from its node's first compatible ("Broadcom bcm2711-genet-v5"), and the
+// name of its bound driver; empty without them.
+std::string DeviceTreeName(SysDevice& Device);
+std::string DriverName(SysDevice& Device);
+// The nearest bus ancestor's name, else what names the device's parent on a device tree: its
+// compatible, else its driver (an Ethernet MAC or a Bluetooth chip on a UART of a SoC).
+std::string NearestBusOrParentName(SysDevice& Device, RunState& Run);
 
 } // namespace winapi::rules

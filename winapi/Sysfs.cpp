@@ -247,12 +247,21 @@ const char* BlockDevtype(std::string_view Path)
         return nullptr;
     const std::size_t Last = Path.rfind('/');
     const std::size_t Before = Path.rfind('/', Last - 1);
-    if (Path.substr(Before + 1, Last - Before - 1) == "block")
+    const std::string_view Parent = Path.substr(Before + 1, Last - Before - 1);
+    if (Parent == "block")
         return "disk";
+    // A partition is named after its disk and its number ("sda1", "mmcblk0p1"); other disks may stand
+    // below a disk too (an eMMC's boot areas, mmcblk0boot0), which only their uevent tells apart.
     const std::size_t Third = Path.rfind('/', Before - 1);
-    if (Third != std::string_view::npos && Path.substr(Third + 1, Before - Third - 1) == "block")
-        return "partition";
-    return nullptr;
+    if (Third == std::string_view::npos || Path.substr(Third + 1, Before - Third - 1) != "block")
+        return nullptr;
+    std::string_view Number = Path.substr(Last + 1);
+    if (Number.compare(0, Parent.size(), Parent) != 0)
+        return nullptr;
+    Number.remove_prefix(Parent.size());
+    if (!Number.empty() && Number.front() == 'p')
+        Number.remove_prefix(1);
+    return !Number.empty() && Number.find_first_not_of("0123456789") == std::string_view::npos ? "partition" : nullptr;
 }
 
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices)

@@ -7,6 +7,7 @@
 #include "Sysfs.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +98,21 @@ bool ListBus(std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices)
         if (!Path.empty())
             Anchors.push_back({std::move(Path), RootHub ? static_cast<long>(Bus) : -1});
     });
+}
+
+// The host controllers that are no PCI devices (on a SoC: dwc2, DWC3's xHCI, EHCI and OHCI on the
+// platform bus, ChipIdea), each the device its root hubs hang on. A controller whose port is in device
+// mode has no root hub, and no entry.
+void ListPlatformControllers(std::vector<Anchor>& Anchors)
+{
+    const std::size_t RootHubs = Anchors.size();
+    for (std::size_t Index = 0; Index < RootHubs; ++Index) {
+        if (Anchors[Index].Bus < 0)
+            continue;
+        std::optional<SysDevice> Up = SysDevice(Anchors[Index].Path).Parent();
+        if (Up && Up->Subsystem() != "pci")
+            Anchors.push_back({Up->Path(), -1});
+    }
 }
 
 // The PCI USB host controllers (class 0C03).
@@ -235,6 +251,22 @@ bool NameAndClass(SysDevice& Device, RunState& Run, std::string& Name, unsigned 
     return true;
 }
 
+// A host controller on a SoC: what its root hub says of it (the product string of a root hub is the host
+// controller driver's own description: "DWC OTG Controller"), else its device-tree compatible, else its
+// driver.
+std::string PlatformControllerName(SysDevice& Device)
+{
+    std::string Name;
+    sysfs::ForEachEntry(Device.Path(), [&](const char* Entry) {
+        unsigned Bus = 0;
+        if (Name.empty() && ParseRootHubName(Entry, Bus))
+            Name = SysDevice(sysfs::Join(Device.Path(), Entry)).ReadText("product");
+    });
+    if (Name.empty())
+        Name = rules::DeviceTreeName(Device);
+    return Name.empty() ? rules::DriverName(Device) : Name;
+}
+
 // A device's own name, else the class's texts for a hub, a composite device or any other.
 DWORD DescribeDevice(SysDevice& Device, RunState& Run, std::string& Text)
 {
@@ -260,6 +292,7 @@ bool ListDevices(const SetupClass& /*Class*/, RunState& /*Run*/, std::vector<std
     std::vector<PortDevice> Devices;
     if (!ListBus(Anchors, Devices) && !sysfs::Readable())
         return false;
+    ListPlatformControllers(Anchors);
     ListControllers(Anchors);
     PlaceOrphans(Anchors, Devices);
     PutUnderHubs(Anchors, Devices, Paths);
@@ -269,9 +302,10 @@ bool ListDevices(const SetupClass& /*Class*/, RunState& /*Run*/, std::vector<std
 DWORD Describe(const SetupClass& /*Class*/, const std::string& Path, RunState& Run, std::string& Text)
 {
     Text.clear();
-    // A device on a port has a dash in its name ("1-4.2"), as no root hub or controller has.
+    // A device on a port is named after its bus and a dash ("1-4.2"), as no root hub or controller is.
     const std::string_view Name = sysfs::LastComponent(Path);
-    if (Name.find('-') != std::string_view::npos && Name.find(':') == std::string_view::npos) {
+    if (!Name.empty() && Name[0] >= '0' && Name[0] <= '9' && Name.find('-') != std::string_view::npos &&
+        Name.find(':') == std::string_view::npos) {
         SysDevice Device(Path, "usb", "usb_device");
         return DescribeDevice(Device, Run, Text);
     }
@@ -280,11 +314,11 @@ DWORD Describe(const SetupClass& /*Class*/, const std::string& Path, RunState& R
     const std::string_view Subsystem = Device.Subsystem();
     if (unsigned Bus = 0; Subsystem == "usb" && !ParseRootHubName(Name, Bus))
         return DescribeDevice(Device, Run, Text);
-    Text = rules::PciModel(Device, Run);
+    Text = Subsystem == "pci" ? rules::PciModel(Device, Run) : Subsystem == "usb" ? "" : PlatformControllerName(Device);
     if (!Device.WasRead() && !Device.Present())
         return ERROR_NO_SUCH_DEVINST;
     if (Text.empty())
-        Text = Subsystem == "usb" ? "USB Root Hub" : Subsystem == "pci" ? "USB Host Controller" : "";
+        Text = Subsystem == "usb" ? "USB Root Hub" : "USB Host Controller";
     return ERROR_SUCCESS;
 }
 

@@ -97,6 +97,66 @@ TEST(CpuInfo, ModelNamesByProcessorNumber)
     EXPECT_TRUE(CpuModels("processor : 99999999999999999999\nmodel name : x\n").empty());
 }
 
+// arm64's /proc/cpuinfo names no model: each processor's implementer and part, where it gives both.
+TEST(CpuInfo, ArmCoresByProcessorNumber)
+{
+    const std::string Text = "processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: 0x41\nCPU architecture: 8\n"
+                             "CPU variant\t: 0x0\nCPU part\t: 0xd03\nCPU revision\t: 4\n\n"
+                             "processor\t: 4\nCPU implementer\t: 0x41\nCPU part\t: 0xd08\n\n"
+                             "processor\t: 5\nCPU implementer\t: 0x41\n\n" // no part
+                             "CPU part\t: 0xd0b\n";                        // in no processor's block
+    const auto Cores = winapi::proc::ArmCores(Text);
+    ASSERT_EQ(Cores.size(), 2u);
+    EXPECT_EQ(Cores.at(0).Implementer, 0x41u);
+    EXPECT_EQ(Cores.at(0).Part, 0xd03u);
+    EXPECT_EQ(Cores.at(4).Part, 0xd08u);
+    EXPECT_TRUE(winapi::proc::ArmCores("processor : 0\nmodel name : Intel(R) Core(TM) i7\n").empty());
+}
+
+// The names of a device tree: its compatibles, the cores it and cpuinfo name, its cells and string lists.
+TEST(DeviceTree, NamesFromCompatiblesAndCores)
+{
+    const struct {
+        const char* Compatible;
+        const char* Name;
+        const char* CoreName;
+    } Compatibles[] = {
+        {"brcm,bcm2711-genet-v5", "Broadcom bcm2711-genet-v5", "Broadcom Bcm2711-Genet-V5"},
+        {"arm,cortex-a72", "ARM cortex-a72", "ARM Cortex-A72"},
+        {"fsl,imx8mm-usdhc", "Freescale imx8mm-usdhc", "Freescale Imx8mm-Usdhc"},
+        {"st,stm32mp157-uart", "STMicroelectronics stm32mp157-uart", "STMicroelectronics Stm32mp157-Uart"},
+        {"acme,widget", "acme,widget", "acme,widget"}, // a maker not known here
+        {"generic-ehci", "generic-ehci", "generic-ehci"},
+        {"arm,", "arm,", "arm,"},
+        {"", "", ""},
+    };
+    for (const auto& Case : Compatibles) {
+        EXPECT_EQ(winapi::parse::CompatibleName(Case.Compatible), Case.Name) << Case.Compatible;
+        EXPECT_EQ(winapi::parse::CoreCompatibleName(Case.Compatible), Case.CoreName) << Case.Compatible;
+    }
+    const struct {
+        unsigned long Implementer;
+        unsigned long Part;
+        const char* Name;
+    } Cores[] = {
+        {0x41, 0xd08, "ARM Cortex-A72"},
+        {0x41, 0xd03, "ARM Cortex-A53"},
+        {0x41, 0xd4e, "ARM processor (part 0xd4e)"},
+        {0x51, 0x805, "Qualcomm processor (part 0x805)"},
+        {0x99, 0xd08, ""},
+    };
+    for (const auto& Case : Cores)
+        EXPECT_EQ(winapi::parse::ArmCoreName(Case.Implementer, Case.Part), Case.Name) << std::hex << Case.Part;
+
+    EXPECT_EQ(winapi::parse::BigEndian32(std::string("\x00\x00\x00\x9b", 4)), 0x9bu);
+    EXPECT_EQ(winapi::parse::BigEndian32(std::string("\x12\x34\x56\x78\x9a", 5)), 0x12345678u);
+    EXPECT_EQ(winapi::parse::BigEndian32(std::string("\x12\x34", 2)), 0u);
+    std::vector<std::string> Strings;
+    winapi::parse::ForEachString(std::string("raspberrypi,4-model-b\0brcm,bcm2711\0\0x", 37),
+                                 [&](std::string_view String) { Strings.emplace_back(String); });
+    EXPECT_EQ(Strings, (std::vector<std::string>{"raspberrypi,4-model-b", "brcm,bcm2711", "x"}));
+}
+
 TEST(MountInfo, MajorMinorOfEveryMount)
 {
     const std::string Text = "22 1 8:16 / / rw,relatime shared:1 - ext4 /dev/sdb rw\n"
@@ -394,6 +454,10 @@ TEST(BlockDevtype, FromThePath)
         {"/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda1", "partition"},
         {"/sys/devices/virtual/block/dm-0", "disk"},
         {"/sys/devices/virtual/block/loop0/loop0p1", "partition"},
+        {"/sys/devices/platform/fe330000.mmc/mmc_host/mmc2/mmc2:0001/block/mmcblk2/mmcblk2p10", "partition"},
+        // An eMMC's boot area is a disk below its main disk: only its uevent says so.
+        {"/sys/devices/platform/fe330000.mmc/mmc_host/mmc2/mmc2:0001/block/mmcblk2/mmcblk2boot0", nullptr},
+        {"/sys/devices/virtual/block/loop0/loop0", nullptr},
         {"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", nullptr},
         {"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p1", nullptr},
         {"/sys/class/block/sda1", nullptr}, // a listing's own entry, not the device's place

@@ -142,10 +142,68 @@ std::vector<MachineCase> Machines()
              {"DiskDrive", {}},
              {"Infrared", {"Infrared device"}},
              {"MTD", {"BIOS"}},
-             {"Processor", {"arm,cortex-a72", "arm,cortex-a72"}},
+             {"Processor", {"ARM Cortex-A72", "ARM Cortex-A72"}}, // their nodes' compatible, as no cpuinfo names them
              {"Unknown", {"PowerShot SX200 IS", "SCR3310 v2.0 USB SC Reader"}},
              {"Computer", {"ACPI x64-based PC"}},
              {"WPD", {}},
+         }},
+        // Device-tree machines (machines/devicetree-expected.md says where each line comes from): SoC
+        // devices named by their nodes' compatibles, controllers by their root hubs, cores by cpuinfo's
+        // implementer and part.
+        {"rpi4",
+         {
+             {"Computer", {"Raspberry Pi 4 Model B Rev 1.4"}},
+             {"Processor", {"ARM Cortex-A72", "ARM Cortex-A72", "ARM Cortex-A72", "ARM Cortex-A72"}},
+             {"USB",
+              {"VL805/806 xHCI USB 3.0 Controller", "USB Root Hub", "USB2.0 Hub", "USB Receiver", "USB Root Hub",
+               "DWC OTG Controller", "USB Root Hub", "USB Serial"}},
+             {"Display", {"Broadcom bcm2711-vc5", "Broadcom 2711-v3d"}},
+             {"Monitor", {"Generic PnP Monitor", "D1918H"}}, // a DSI panel without EDID, a monitor on HDMI
+             {"DiskDrive", {"SC64G"}},
+             {"Volume", {"Generic volume", "Generic volume"}},
+             {"SDHost", {"Broadcom bcm2711-emmc2", "Broadcom bcm2835-mmc"}},
+             {"Net", {"Broadcom bcm2711-genet-v5", "Broadcom Corp. Device 4345"}}, // not can0
+             {"Ports", {"Communications Port (ttyAMA1)", "Communications Port (COM1)", "USB Serial"}},
+             {"Bluetooth", {"Broadcom bcm43438-bt"}},
+             {"Camera", {"Sony imx219"}}, // not the codec's and the ISP's nodes
+             {"System", {"BCM2711 PCIe Bridge"}},
+             {"Unknown", {"Raspberry Pi rpivid-vid-decoder"}}, // not the buses, the timer, chosen
+             {"MTD", {}},
+         }},
+        {"rockpro64",
+         {
+             {"Computer", {"Pine64 RockPro64 v2.1"}},
+             {"Processor",
+              {"ARM Cortex-A53", "ARM Cortex-A53", "ARM Cortex-A53", "ARM Cortex-A53", "ARM Cortex-A72",
+               "ARM Cortex-A72"}},
+             {"USB", // not the DWC3 port in device mode
+              {"EHCI Host Controller", "USB Root Hub", "Webcam C270", "Generic Platform OHCI controller",
+               "USB Root Hub", "xHCI Host Controller", "USB Root Hub", "FT232R USB UART", "USB Root Hub"}},
+             {"Display", {"Rockchip display-subsystem", "Rockchip rk3399-mali"}},
+             {"Monitor", {"27GL850"}},
+             {"DiskDrive", {"EB1QT", "AJTD4R"}}, // not the eMMC's boot areas, nor the flash's mtdblock0
+             {"Volume", {"Generic volume", "Generic volume"}},
+             {"SDHost", {"Rockchip rk3399-dw-mshc", "Rockchip rk3399-dw-mshc", "Rockchip rk3399-sdhci-5.1"}},
+             {"MTD", {"gigadevice gd25q128"}},
+             {"Net", {"Rockchip rk3399-gmac", "Broadcom Corp. Device a9bf"}},
+             {"Ports", {"Communications Port (COM3)", "FT232R USB UART"}}, // not ttyS0, Bluetooth's
+             {"Bluetooth", {"Bluetooth adapter"}},
+             {"Camera", {"Webcam C270"}}, // not the Hantro and RGA nodes
+             {"Unknown", {"Rockchip rk3399-vdec"}},
+         }},
+        {"imx8mm",
+         {
+             {"Computer", {"NXP i.MX8MM EVK board"}},
+             {"Processor", {"ARM Cortex-A53", "ARM Cortex-A53", "ARM Cortex-A53", "ARM Cortex-A53"}},
+             {"USB", {"EHCI Host Controller", "USB Root Hub", "USB 10/100/1000 LAN"}},
+             {"Display", {"etnaviv"}}, // a DRM device without a node: its driver
+             {"DiskDrive", {"SD16G"}},
+             {"Volume", {"Generic volume", "Generic volume"}},
+             {"SDHost", {"Freescale imx8mm-usdhc"}},
+             {"Net", {"Freescale imx8mm-fec", "USB 10/100/1000 LAN"}},
+             {"Ports", {"Communications Port (ttymxc1)"}},
+             {"Camera", {}}, // the one video node is the VPU's
+             {"Unknown", {"Freescale imx8mm-csi"}},
          }},
     };
 }
@@ -220,11 +278,12 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
         HDEVINFO Set = SetupDiGetClassDevsA(&Guid, nullptr, nullptr, DIGCF_PRESENT);
         ASSERT_NE(Set, INVALID_HANDLE_VALUE);
         // Deepest first: umockdev takes a device's children with it. A machine without a firmware record
-        // is listed as the whole of /sys, and cannot leave.
+        // is listed as its device tree or as the whole of /sys, and cannot leave.
         std::vector<DWORD> Expected;
         std::vector<std::string> Paths;
         for (const std::string& Member : Members) {
-            Paths.push_back(Member == "/sys" ? std::string() : Member);
+            const bool Whole = Member == "/sys" || Member == "/sys/firmware/devicetree/base";
+            Paths.push_back(Whole ? std::string() : Member);
             Expected.push_back(Paths.back().empty() ? ERROR_SUCCESS : ERROR_NO_SUCH_DEVINST);
         }
         for (auto Path = Paths.rbegin(); Path != Paths.rend(); ++Path)
