@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace parse = winapi::parse;
@@ -111,12 +112,14 @@ void FuzzDecimal(std::string_view In)
 
 void FuzzLinkTarget(std::string_view In)
 {
-    // A link's target as readlink gives it, in a bus or a class directory: wherever the short way for
-    // sysfs's own links is taken, it must land where the general normalisation does.
+    // A link's target as readlink gives it, in a bus or a class directory: it must land where
+    // std::filesystem's normalisation does.
     const std::string Dir = !In.empty() && (In[0] & 1) ? "/sys/bus/usb/devices" : "/sys/class/net";
     const std::string_view To = In.empty() ? In : In.substr(1);
     if (To.empty() || To.find('\0') != std::string_view::npos)
         return; // readlink never gives an empty target or one with a NUL in it
+    if (To.find_first_not_of('/') == std::string_view::npos)
+        return; // std::filesystem keeps a bare "//", a root whose meaning POSIX leaves open; no link of sysfs is one
     const std::filesystem::path Target{std::string(To)};
     const std::string Normal =
         (Target.is_absolute() ? Target : std::filesystem::path(Dir) / Target).lexically_normal().string();
@@ -285,12 +288,33 @@ void FuzzMountInfo(std::string_view In)
 
 } // namespace
 
+void FuzzKernelOrder(std::string_view In)
+{
+    // Three paths: the order listings are sorted by must be a strict total order (std::sort relies on
+    // it), with a path before everything below it.
+    const auto [A, Rest] = TwoParts(In);
+    const auto [B, C] = TwoParts(Rest);
+    using winapi::sysfs::KernelOrder;
+    for (const std::string_view X : {A, B, C}) {
+        Check(!KernelOrder(X, X), "KernelOrder", "put a path before itself");
+        const std::string Below = std::string(X) + "/x";
+        Check(KernelOrder(X, Below) && !KernelOrder(Below, X), "KernelOrder", "put a path after what lies below it");
+    }
+    for (const auto& [X, Y] : {std::pair{A, B}, std::pair{B, C}, std::pair{A, C}}) {
+        Check(!(KernelOrder(X, Y) && KernelOrder(Y, X)), "KernelOrder", "put two paths each before the other");
+        Check(X == Y || KernelOrder(X, Y) || KernelOrder(Y, X), "KernelOrder", "left two paths unordered");
+    }
+    for (const auto& [X, Y, Z] : {std::tuple{A, B, C}, std::tuple{A, C, B}, std::tuple{B, A, C}, std::tuple{B, C, A},
+                                  std::tuple{C, A, B}, std::tuple{C, B, A}})
+        Check(!(KernelOrder(X, Y) && KernelOrder(Y, Z)) || KernelOrder(X, Z), "KernelOrder", "is not transitive");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     if (Size == 0)
         return 0;
     const std::string_view In(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    switch (Data[0] % 14) {
+    switch (Data[0] % 15) {
     case 0:
         FuzzTrim(In);
         break;
@@ -332,6 +356,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         break;
     case 13:
         FuzzLinkTarget(In);
+        break;
+    case 14:
+        FuzzKernelOrder(In);
         break;
     }
     return 0;
