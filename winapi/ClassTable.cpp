@@ -158,11 +158,14 @@ bool IsDisk(SysDevice& Device, RunState&)
     unsigned long long Size = 0;
     if (!Device.ReadDecimal("size", Size) || Size == 0)
         return false;
-    for (const unsigned long Major : {CdromMajor, FloppyMajor, MtdBlockMajor})
-        if (IsBlockOfMajor(Device, Major))
-            return false;
-    std::optional<SysDevice> Up = Device.Parent();
-    return !Up || Up->Subsystem() != "block";
+    unsigned long Major = 0;
+    if (BlockMajor(Device, Major) && (Major == CdromMajor || Major == FloppyMajor || Major == MtdBlockMajor))
+        return false;
+    // A disk below another disk stands in that disk's folder, which stands in a "block" folder.
+    std::string_view Folder = Device.Path();
+    for (int Up = 0; Up < 2; ++Up)
+        Folder = Folder.substr(0, Folder.rfind('/'));
+    return sysfs::LastComponent(Folder) != "block";
 }
 
 // The SCSI device above the disk, read once: libata's SCSI model is the first 16 characters of the ATA

@@ -12,18 +12,6 @@ namespace {
 
 using parse::IsNumbered;
 
-bool BlockMajor(SysDevice& Device, unsigned long& Major)
-{
-    const std::string_view Dev = Device.Dev(); // "8:16"
-    const std::string_view Digits = Dev.substr(0, Dev.find(':'));
-    unsigned long long Value = 0;
-    if (Digits.size() == Dev.size() || Digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        !parse::Decimal(Digits, Value))
-        return false;
-    Major = static_cast<unsigned long>(Value);
-    return true;
-}
-
 // An SDIO function: the hwdb's model of its IDs, else its maker with the function's number as lspci
 // names a device it does not know ("Broadcom Corp. Device 4345").
 std::string SdioName(SysDevice& Device, RunState& Run)
@@ -88,6 +76,18 @@ bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift)
 {
     unsigned long Class = 0;
     return PciClass(Device, Class) && (Class >> Shift) == Value;
+}
+
+bool BlockMajor(SysDevice& Device, unsigned long& Major)
+{
+    const std::string_view Dev = Device.Dev(); // "8:16"
+    const std::string_view Digits = Dev.substr(0, Dev.find(':'));
+    unsigned long long Value = 0;
+    if (Digits.size() == Dev.size() || Digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        !parse::Decimal(Digits, Value))
+        return false;
+    Major = static_cast<unsigned long>(Value);
+    return true;
 }
 
 bool IsBlockOfMajor(SysDevice& Device, unsigned long Wanted)

@@ -22,6 +22,8 @@ bool IsUsbInterface(SysDevice& Device, unsigned long Class, long SubClass = -1);
 // A PCI device and its class (0xCCSSPP); whether the class shifted right by Shift is Value.
 bool PciClass(SysDevice& Device, unsigned long& Class);
 bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift);
+// A block device's major number, from its "dev".
+bool BlockMajor(SysDevice& Device, unsigned long& Major);
 // A whole block device ("disk") whose major number is Major.
 bool IsBlockOfMajor(SysDevice& Device, unsigned long Major);
 // An input device ("input12") and one of its capability bitmaps: capabilities/<Attribute> in sysfs,

@@ -19,7 +19,7 @@ constexpr std::string_view DevicesRoot = "/sys/devices/";
 } // namespace
 
 SysDevice::SysDevice(std::string Path, const char* Subsystem, const char* Devtype)
-    : FPath(std::move(Path)), FDevtype(Devtype)
+    : FPath(std::move(Path)), FInSysfs(sysfs::IsUnder(FPath, "/sys/")), FDevtype(Devtype)
 {
     if (Subsystem != nullptr)
         FSubsystem = Subsystem;
@@ -30,16 +30,11 @@ std::string_view SysDevice::Name() const
     return sysfs::LastComponent(FPath);
 }
 
-bool SysDevice::InSysfs() const
-{
-    return sysfs::IsUnder(FPath, "/sys/");
-}
-
 bool SysDevice::Present() const
 {
     struct stat Info;
     if (!sysfs::IsUnder(FPath, DevicesRoot))
-        return InSysfs() && ::stat(FPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+        return FInSysfs && ::stat(FPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
     char Path[PATH_MAX];
     return sysfs::JoinInto(FPath, "uevent", Path) && ::stat(Path, &Info) == 0;
 }
@@ -73,7 +68,7 @@ std::string_view SysDevice::Dev()
 ssize_t SysDevice::Read(const char* Attribute, char* Buffer, std::size_t Size)
 {
     char Path[PATH_MAX];
-    if (!InSysfs() || !sysfs::JoinInto(FPath, Attribute, Path))
+    if (!FInSysfs || !sysfs::JoinInto(FPath, Attribute, Path))
         return -1;
     const ssize_t Got = sysfs::ReadFile(Path, Buffer, Size);
     if (Got >= 0)
@@ -111,7 +106,7 @@ bool SysDevice::ReadDecimal(const char* Attribute, unsigned long long& Value)
 
 std::string SysDevice::Link(const char* Name) const
 {
-    return InSysfs() ? sysfs::ReadLink(FPath, Name) : std::string();
+    return FInSysfs ? sysfs::ReadLink(FPath, Name) : std::string();
 }
 
 std::optional<SysDevice> SysDevice::Parent() const

@@ -51,9 +51,8 @@ public:
     bool HasDriver();       // a bound driver: the driver link, or DRIVER in the uevent
 
 private:
-    bool InSysfs() const; // only paths under /sys: a key that is not one names no device
-
     std::string FPath;
+    bool FInSysfs; // only paths under /sys: a key that is not one names no device
     std::optional<std::string> FSubsystem;
     const char* FDevtype; // when the listing told it; else DEVTYPE of the uevent
     std::optional<std::string> FUevent;

@@ -44,30 +44,39 @@ std::string LinkTarget(std::string_view Dir, std::string_view To)
 {
     // Normal as std::filesystem's lexically_normal makes it: no empty or "." components, a ".." takes
     // the component before it away (none above the root), and a path that ends in a folder ("/", "."
-    // or "..") keeps one slash at its end.
-    std::string Normal;
-    Normal.reserve(Dir.size() + 1 + To.size());
+    // or "..") keeps one slash at its end. Put together in a buffer of the longest path there is.
+    char Normal[PATH_MAX];
+    std::size_t Length = 0;
     bool EndsInFolder = false;
+    bool Fits = true;
     const auto Add = [&](std::string_view Path) {
         for (std::size_t Start = 0; Start <= Path.size();) {
             const std::size_t End = std::min(Path.find('/', Start), Path.size());
             const std::string_view Component = Path.substr(Start, End - Start);
             Start = End + 1;
             EndsInFolder = Component.empty() || Component == "." || Component == "..";
-            if (Component == "..")
-                Normal.resize(Normal.empty() ? 0 : Normal.rfind('/'));
-            else if (!EndsInFolder)
-                Normal.append(1, '/').append(Component);
+            if (Component == "..") {
+                while (Length > 0 && Normal[--Length] != '/') {
+                }
+            } else if (!EndsInFolder) {
+                if (Length + 1 + Component.size() >= sizeof Normal) {
+                    Fits = false;
+                    return;
+                }
+                Normal[Length++] = '/';
+                std::memcpy(Normal + Length, Component.data(), Component.size());
+                Length += Component.size();
+            }
         }
     };
     if (To.empty() || To.front() != '/')
         Add(Dir);
     Add(To);
-    if (Normal.empty())
-        return "/";
-    if (EndsInFolder)
-        Normal += '/';
-    return Normal;
+    if (!Fits)
+        return {};
+    if (Length == 0 || EndsInFolder)
+        Normal[Length++] = '/';
+    return std::string(Normal, Length);
 }
 
 std::string ReadLink(std::string_view Dir, std::string_view Name)
@@ -137,9 +146,12 @@ std::size_t SharedLength(std::string_view A, std::string_view B)
 {
     const std::size_t Shorter = std::min(A.size(), B.size());
     std::size_t At = 0;
-    // Paths share long beginnings: memcmp skips them a block at a time, where a loop would go byte by byte.
+    // Paths share long beginnings: skipped in blocks of 16 and then 8 bytes, which memcmp compares at
+    // once, where a loop would go byte by byte.
     while (At + 16 <= Shorter && std::memcmp(A.data() + At, B.data() + At, 16) == 0)
         At += 16;
+    if (At + 8 <= Shorter && std::memcmp(A.data() + At, B.data() + At, 8) == 0)
+        At += 8;
     while (At < Shorter && A[At] == B[At])
         ++At;
     return At;
@@ -170,11 +182,10 @@ bool SameUsbKind(std::string_view A, std::string_view B, std::size_t Start, std:
     const auto RootHub = [Start](std::string_view Path) {
         return Path.size() > Start + 3 && Path.compare(Start, 3, "usb") == 0 && IsDigit(Path[Start + 3]);
     };
-    if (RootHub(A) && RootHub(B))
-        return true;
+    if (A[Start] == 'u')
+        return RootHub(A) && RootHub(B);
     // B agrees with A up to Shared: where A's "<bus>-" ends before that, B's is the same.
-    const std::size_t Prefix = BusPrefixLength(A.substr(Start, Shared - Start));
-    return Prefix > 0;
+    return IsDigit(A[Start]) && BusPrefixLength(A.substr(Start, Shared - Start)) > 0;
 }
 
 // A and B with each run of digits taken as a number ("1-9" before "1-10"), the other bytes as bytes;

@@ -26,7 +26,8 @@ std::string_view LastComponent(std::string_view Path);
 bool IsUnder(std::string_view Path, std::string_view Root);
 
 // Where a link in the folder Dir leads, given its target, made absolute and normal
-// ("../../../devices/pci0000:00/usb1" in /sys/bus/usb/devices is "/sys/devices/pci0000:00/usb1").
+// ("../../../devices/pci0000:00/usb1" in /sys/bus/usb/devices is "/sys/devices/pci0000:00/usb1"); empty
+// where that is longer than any path can be.
 std::string LinkTarget(std::string_view Dir, std::string_view To);
 // Where the link Dir/Name leads, as LinkTarget makes it; empty when it is no link.
 std::string ReadLink(std::string_view Dir, std::string_view Name);

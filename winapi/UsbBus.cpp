@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -133,18 +132,20 @@ void ListControllers(std::vector<Anchor>& Anchors)
 // Places the devices whose root hub is gone (it went as the listing ran) by their links instead.
 void PlaceOrphans(std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices)
 {
-    std::set<long> Buses;
+    std::vector<long> Buses; // that have their root hub
     for (const Anchor& Item : Anchors)
-        Buses.insert(Item.Bus);
-    const auto Orphan = [&](const PortDevice& Device) { return Buses.count(static_cast<long>(Device.Bus)) == 0; };
-    for (const PortDevice& Device : Devices) {
-        if (!Orphan(Device))
-            continue;
-        std::string Path = sysfs::ReadLink(BusDir, Device.Name);
-        if (!Path.empty())
+        if (Item.Bus >= 0)
+            Buses.push_back(Item.Bus);
+    std::sort(Buses.begin(), Buses.end());
+    const auto Orphan = [&](const PortDevice& Device) {
+        return !std::binary_search(Buses.begin(), Buses.end(), static_cast<long>(Device.Bus));
+    };
+    const auto Orphans = std::stable_partition(Devices.begin(), Devices.end(),
+                                               [&](const PortDevice& Device) { return !Orphan(Device); });
+    for (auto Device = Orphans; Device != Devices.end(); ++Device)
+        if (std::string Path = sysfs::ReadLink(BusDir, Device->Name); !Path.empty())
             Anchors.push_back({std::move(Path), -1});
-    }
-    Devices.erase(std::remove_if(Devices.begin(), Devices.end(), Orphan), Devices.end());
+    Devices.erase(Orphans, Devices.end());
 }
 
 // The devices on each hub's ports in the order of the ports, by the hub's name (PortDevice::Hub).
