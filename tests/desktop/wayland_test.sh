@@ -29,7 +29,12 @@ user=()
 if [[ $(id -u) -eq 0 ]]; then
   chown nobody:nogroup "$tmp/home" "$tmp/runtime"
   user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  "${user[@]}" test -x "$exe" || fail "the user nobody cannot run $exe (a folder above it is closed to others)"
+  # A build the user cannot reach (a clone under /root) runs from a copy: the program carries its
+  # layout and icon inside and needs no file beside it.
+  if ! "${user[@]}" test -x "$exe"; then
+    install -m 755 "$exe" "$tmp/classdevs" || fail "cannot copy $exe where the user nobody can run it"
+    exe=$tmp/classdevs
+  fi
   mkdir -m 700 "$tmp/bus.d"
   chown nobody:nogroup "$tmp/bus.d"
 fi
