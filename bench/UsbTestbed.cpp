@@ -1,6 +1,8 @@
 // Made-up USB trees of any size as umockdev testbeds: controllers, root hubs, hubs, devices and their interfaces.
 #include "UsbTestbed.h"
 
+#include <PrivateMounts.h>
+
 #include <umockdev.h>
 
 #include <sched.h>
@@ -459,11 +461,7 @@ bool EnterPrivateMounts(std::string& Why)
         Why = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno) + " (it needs root)";
         return false;
     }
-    // Nothing mounted here reaches the machine's own namespace, and nothing of it comes back. In a
-    // chroot whose root is no mount point of its own, "/" cannot be made private: /sys, where the trees
-    // are bound, is enough.
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 &&
-        (errno != EINVAL || mount(nullptr, "/sys", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+    if (!MakeMountsPrivate()) {
         Why = std::string("making the mounts private: ") + std::strerror(errno);
         return false;
     }

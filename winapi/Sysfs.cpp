@@ -278,9 +278,9 @@ const char* BlockDevtype(std::string_view Path)
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices)
 {
     Devices.clear();
-    // sysfs read directly rather than through udev_enumerate: libudev appends each device to its result
-    // list by walking the list from its head, which costs seconds once a bus holds 10,000 devices.
-    // No match on initialisation either way: with no udev daemon nothing is initialised.
+    // sysfs read directly rather than through udev_enumerate, which appends each device to its result
+    // list by walking the list from its head. No match on initialisation either way: with no udev
+    // daemon nothing is initialised.
     if (!Readable())
         return false;
     for (const char* Subsystem : Subsystems) {

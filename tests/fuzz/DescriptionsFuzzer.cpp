@@ -7,6 +7,7 @@
 // devices are gone their descriptions must say so; and a click in Form1 (on Qt's offscreen platform) on one
 // class must list exactly what the catalog describes.
 #include <DeviceCatalog.h>
+#include <PrivateMounts.h>
 #include <SysfsCatalog.h>
 #include <Unit1.h>
 
@@ -347,7 +348,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     // A mount namespace of this process alone, so that the tmpfs over /sys is seen by nobody else; without
     // root, inside a user namespace of its own.
     const int Flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-    if (::unshare(Flags) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(Flags) != 0 || !MakeMountsPrivate() ||
         ::mount("classdevs-fuzz", "/sys", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "mode=755") != 0) {
         std::fprintf(stderr, "descriptions: cannot mount a private /sys (%s): needs root or user namespaces\n",
                      std::strerror(errno));
