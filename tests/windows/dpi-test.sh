@@ -80,7 +80,9 @@ echo "list's bottom edge $edge, the form below it $face"
 list_inside=$(( list[2] - 8 ))x$(( list[3] - 8 ))+$(( X + list[0] + 4 ))+$(( Y + list[1] + 4 ))
 convert "$shot" -crop "$list_inside" +repage "$tmp/before.png"
 xdotool mousemove --window "$wid" $(( button[0] + button[2] / 2 )) $(( button[1] + button[3] / 2 )) click 1
-for _ in $(seq 50); do
+# Up to 30 s: the listing and its repaint take seconds in an emulated guest on a busy machine.
+deadline=$((SECONDS + 30))
+while (( SECONDS < deadline )); do
   sleep 0.1
   import -window root "$shots/window-dpi$dpi-click.png"
   convert "$shots/window-dpi$dpi-click.png" -crop "$list_inside" +repage "$tmp/after.png"

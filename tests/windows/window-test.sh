@@ -43,11 +43,19 @@ list_differs() { list_area "$1"; list_area "$2"; ! compare -metric AE "$tmp/$1-l
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep 0.7; }
 button1() { click $((8 + 44)) $((8 + 12)); }
 edit1() { click $((104 + 44)) $((8 + 10)); }
+# Shot NAME, taken until its list differs from shot FROM's, for up to 30 s: a click's listing and
+# repaint take a moment, and seconds in an emulated guest on a busy machine.
+shot_changed() {
+  local from=$1 name=$2 deadline=$((SECONDS + 30))
+  until shot "$name"; list_differs "$from" "$name"; do
+    (( SECONDS < deadline )) || return 1
+    sleep 0.3
+  done
+}
 
 shot start
 button1
-shot usb
-list_differs start usb || fail "a click on Button1 left the list as it was"
+shot_changed start usb || fail "a click on Button1 left the list as it was"
 
 # Enter and Escape in the edit start nothing and close nothing.
 edit1
@@ -60,8 +68,7 @@ list_differs typed keys && fail "Enter or Escape in Edit1 changed the list"
 [[ -n $(xdotool search --name '^Form1$') ]] || fail "Enter or Escape closed the window"
 
 button1
-shot display
-list_differs keys display || fail "a click on Button1 for Display left the list as it was"
+shot_changed keys display || fail "a click on Button1 for Display left the list as it was"
 
 # Alt+F4 to the focused window: the system's close, WM_CLOSE, ends the program.
 xdotool key alt+F4
