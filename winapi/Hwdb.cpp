@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include <locale.h>
-
 namespace winapi::udev {
 
 namespace {
@@ -37,31 +35,6 @@ Handles& Shared()
     return Instance;
 }
 
-// The "C" locale for the lookups, made once; null if it cannot be made.
-locale_t ByteLocale()
-{
-    static const locale_t Locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return Locale;
-}
-
-// The calling thread in the "C" locale while it lives. The hwdb's patterns and our keys are ASCII, so a
-// match means the same in any locale; in a multibyte one glibc's fnmatch turns both into wide
-// characters first, at a cost the lookup need not pay.
-class InByteLocale {
-public:
-    InByteLocale() : FPrevious(ByteLocale() != nullptr ? uselocale(ByteLocale()) : nullptr) {}
-    ~InByteLocale()
-    {
-        if (FPrevious != nullptr)
-            uselocale(FPrevious);
-    }
-    InByteLocale(const InByteLocale&) = delete;
-    InByteLocale& operator=(const InByteLocale&) = delete;
-
-private:
-    locale_t FPrevious;
-};
-
 } // namespace
 
 std::string HwdbValue(const std::string& Lookup, const char* Key)
@@ -69,7 +42,6 @@ std::string HwdbValue(const std::string& Lookup, const char* Key)
     Handles& H = Shared();
     if (H.Hwdb() == nullptr || Lookup.empty())
         return {};
-    const InByteLocale Bytes;
     udev_list_entry* Entry;
     udev_list_entry_foreach(Entry, udev_hwdb_get_properties_list_entry(H.Hwdb(), Lookup.c_str(), 0))
     {

@@ -2,9 +2,6 @@
 // SCSI VPD pages.
 #include "Parse.h"
 
-#include <algorithm>
-#include <array>
-
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +45,17 @@ std::string FixedField(std::string_view Field)
 }
 
 } // namespace
+
+int HexDigit(char C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
 
 std::string_view TrimmedView(std::string_view Text)
 {
@@ -140,27 +148,18 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit)
 
 std::string_view UeventField(std::string_view Text, std::string_view Key)
 {
-    if (Key.empty())
-        return {};
-    // Each place the key's first letter stands is looked at, at the start of a line only: fewer stops
-    // than the lines, for the names the kernel writes.
-    const char* const Begin = Text.data();
-    const char* const End = Begin + Text.size();
-    for (const char* At = Begin; At < End; ++At) {
-        At = static_cast<const char*>(std::memchr(At, Key[0], static_cast<std::size_t>(End - At)));
-        if (At == nullptr)
-            break;
-        if ((At != Begin && At[-1] != '\n') || static_cast<std::size_t>(End - At) <= Key.size() ||
-            At[Key.size()] != '=' || std::memcmp(At, Key.data(), Key.size()) != 0)
-            continue;
-        const char* const Value = At + Key.size() + 1;
-        const auto* Newline = static_cast<const char*>(std::memchr(Value, '\n', static_cast<std::size_t>(End - Value)));
-        std::string_view Found(Value, static_cast<std::size_t>((Newline != nullptr ? Newline : End) - Value));
-        if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
-            Found = Found.substr(1, Found.size() - 2);
-        return Found;
-    }
-    return {};
+    std::string_view Found;
+    bool Done = false;
+    ForEachLine(Text, [&](std::string_view Line) {
+        if (Done || Key.empty() || Line.size() <= Key.size() || Line[Key.size()] != '=' ||
+            Line.compare(0, Key.size(), Key) != 0)
+            return;
+        Found = Line.substr(Key.size() + 1);
+        Done = true;
+    });
+    if (Found.size() >= 2 && Found.front() == '"' && Found.back() == '"')
+        Found = Found.substr(1, Found.size() - 2);
+    return Found;
 }
 
 bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
@@ -178,14 +177,10 @@ bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
 
 std::string UsbHwdbKey(std::uint32_t Ids)
 {
-    // Put together by hand: through snprintf this would cost as much as reading the attribute. Upper
-    // case: the hwdb knows no other spelling.
-    std::string Key = "usb:vXXXXpXXXX";
-    static const char Digits[] = "0123456789ABCDEF";
-    for (int I = 0; I < 4; ++I) {
-        Key[8 - I] = Digits[(Ids >> (16 + 4 * I)) & 0xF];
-        Key[13 - I] = Digits[(Ids >> (4 * I)) & 0xF];
-    }
+    // Upper case: the hwdb knows no other spelling.
+    char Key[16];
+    std::snprintf(Key, sizeof Key, "usb:v%04Xp%04X", static_cast<unsigned>(Ids >> 16),
+                  static_cast<unsigned>(Ids & 0xFFFF));
     return Key;
 }
 
@@ -302,136 +297,25 @@ bool IsPlaceholderHidName(std::string_view Name)
 
 namespace {
 
-// A letter in lower case or a digit; 0 for everything else, which the comparison leaves out.
-constexpr std::array<char, 256> FoldedBytes = [] {
-    std::array<char, 256> Table{};
-    for (int C = '0'; C <= '9'; ++C)
-        Table[C] = static_cast<char>(C);
-    for (int C = 'a'; C <= 'z'; ++C)
-        Table[C] = static_cast<char>(C);
-    for (int C = 'A'; C <= 'Z'; ++C)
-        Table[C] = static_cast<char>(C - 'A' + 'a');
-    return Table;
-}();
-
-char Folded(char C)
+// Text with its letters in lower case and everything but letters and digits left out.
+std::string LettersAndDigits(std::string_view Text)
 {
-    return FoldedBytes[static_cast<unsigned char>(C)];
+    std::string Folded;
+    for (char C : Text)
+        if ((C >= '0' && C <= '9') || (C >= 'a' && C <= 'z'))
+            Folded += C;
+        else if (C >= 'A' && C <= 'Z')
+            Folded += static_cast<char>(C - 'A' + 'a');
+    return Folded;
 }
 
 } // namespace
 
 bool NameHolds(std::string_view Name, std::string_view Part)
 {
-    // Compared in place, without copies: it runs for every USB device with a string of its own.
-    std::size_t First = 0;
-    while (First < Part.size() && Folded(Part[First]) == 0)
-        ++First;
-    if (First == Part.size())
-        return false;
-    for (std::size_t Start = 0; Start < Name.size(); ++Start) {
-        if (Folded(Name[Start]) != Folded(Part[First]))
-            continue;
-        std::size_t I = Start + 1;
-        std::size_t J = First + 1;
-        for (;; ++I, ++J) {
-            while (J < Part.size() && Folded(Part[J]) == 0)
-                ++J;
-            if (J == Part.size())
-                return true;
-            while (I < Name.size() && Folded(Name[I]) == 0)
-                ++I;
-            if (I == Name.size() || Folded(Name[I]) != Folded(Part[J]))
-                break;
-        }
-    }
-    return false;
+    const std::string Wanted = LettersAndDigits(Part);
+    return !Wanted.empty() && LettersAndDigits(Name).find(Wanted) != std::string::npos;
 }
-
-namespace {
-
-struct Brand {
-    std::string_view Prefix;
-    std::string_view Name;
-};
-
-// The makers of the device-tree vendor prefixes, by the brand their devices carry (the kernel's
-// vendor-prefixes.yaml names the companies, whose names change).
-constexpr Brand Brands[] = {
-    {"allwinner", "Allwinner"},
-    {"amlogic", "Amlogic"},
-    {"apple", "Apple"},
-    {"arasan", "Arasan"},
-    {"arm", "ARM"},
-    {"brcm", "Broadcom"},
-    {"fsl", "Freescale"},
-    {"intel", "Intel"},
-    {"marvell", "Marvell"},
-    {"mediatek", "MediaTek"},
-    {"microchip", "Microchip"},
-    {"nvidia", "NVIDIA"},
-    {"nxp", "NXP"},
-    {"pine64", "Pine64"},
-    {"qcom", "Qualcomm"},
-    {"raspberrypi", "Raspberry Pi"},
-    {"realtek", "Realtek"},
-    {"renesas", "Renesas"},
-    {"rockchip", "Rockchip"},
-    {"samsung", "Samsung"},
-    {"sifive", "SiFive"},
-    {"snps", "Synopsys"},
-    {"sony", "Sony"},
-    {"st", "STMicroelectronics"},
-    {"starfive", "StarFive"},
-    {"ti", "Texas Instruments"},
-    {"vivante", "Vivante"},
-    {"xlnx", "Xilinx"},
-};
-
-// The brand of a compatible's vendor prefix and the model after the comma; false where there is no
-// prefix or the brand is not known here.
-bool SplitCompatible(std::string_view Compatible, std::string_view& Maker, std::string_view& Model)
-{
-    const std::size_t Comma = Compatible.find(',');
-    if (Comma == std::string_view::npos || Comma + 1 == Compatible.size())
-        return false;
-    for (const Brand& Known : Brands)
-        if (Compatible.substr(0, Comma) == Known.Prefix) {
-            Maker = Known.Name;
-            Model = Compatible.substr(Comma + 1);
-            return true;
-        }
-    return false;
-}
-
-struct Core {
-    unsigned long Part;
-    const char* Name;
-};
-
-// ARM's own cores (implementer 0x41), as util-linux's lscpu and the kernel's cputype.h name them.
-constexpr Core ArmCores[] = {
-    {0xd01, "Cortex-A32"},  {0xd03, "Cortex-A53"},  {0xd04, "Cortex-A35"},   {0xd05, "Cortex-A55"},
-    {0xd07, "Cortex-A57"},  {0xd08, "Cortex-A72"},  {0xd09, "Cortex-A73"},   {0xd0a, "Cortex-A75"},
-    {0xd0b, "Cortex-A76"},  {0xd0c, "Neoverse-N1"}, {0xd0d, "Cortex-A77"},   {0xd13, "Cortex-R52"},
-    {0xd40, "Neoverse-V1"}, {0xd41, "Cortex-A78"},  {0xd42, "Cortex-A78AE"}, {0xd44, "Cortex-X1"},
-    {0xd46, "Cortex-A510"}, {0xd47, "Cortex-A710"}, {0xd48, "Cortex-X2"},    {0xd49, "Neoverse-N2"},
-    {0xd4b, "Cortex-A78C"}, {0xd4d, "Cortex-A715"}, {0xd80, "Cortex-A520"},  {0xd82, "Cortex-X4"},
-};
-
-struct Implementer {
-    unsigned long Id;
-    const char* Name;
-};
-
-constexpr Implementer Implementers[] = {
-    {0x41, "ARM"},      {0x42, "Broadcom"},  {0x43, "Cavium"},    {0x44, "DEC"},
-    {0x46, "Fujitsu"},  {0x48, "HiSilicon"}, {0x4e, "NVIDIA"},    {0x50, "APM"},
-    {0x51, "Qualcomm"}, {0x53, "Samsung"},   {0x56, "Marvell"},   {0x61, "Apple"},
-    {0x66, "Faraday"},  {0x69, "Intel"},     {0x6d, "Microsoft"}, {0xc0, "Ampere"},
-};
-
-} // namespace
 
 std::uint32_t BigEndian32(std::string_view Data)
 {
@@ -439,47 +323,6 @@ std::uint32_t BigEndian32(std::string_view Data)
         return 0;
     return std::uint32_t{Byte(Data, 0)} << 24 | std::uint32_t{Byte(Data, 1)} << 16 | std::uint32_t{Byte(Data, 2)} << 8 |
            Byte(Data, 3);
-}
-
-std::string CompatibleName(std::string_view Compatible)
-{
-    std::string_view Maker;
-    std::string_view Model;
-    if (!SplitCompatible(Compatible, Maker, Model))
-        return std::string(Compatible);
-    return std::string(Maker) + " " + std::string(Model);
-}
-
-std::string CoreCompatibleName(std::string_view Compatible)
-{
-    std::string_view Maker;
-    std::string_view Model;
-    if (!SplitCompatible(Compatible, Maker, Model))
-        return std::string(Compatible);
-    std::string Name = std::string(Maker) + " ";
-    for (std::size_t At = 0; At < Model.size(); ++At) {
-        const bool Starts = At == 0 || Model[At - 1] == '-';
-        const char C = Model[At];
-        Name += Starts && C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
-    }
-    return Name;
-}
-
-std::string ArmCoreName(unsigned long ImplementerId, unsigned long Part)
-{
-    const char* Maker = nullptr;
-    for (const Implementer& Known : Implementers)
-        if (Known.Id == ImplementerId)
-            Maker = Known.Name;
-    if (Maker == nullptr)
-        return {};
-    if (ImplementerId == 0x41)
-        for (const Core& Known : ArmCores)
-            if (Known.Part == Part)
-                return std::string(Maker) + " " + Known.Name;
-    char Unknown[32];
-    std::snprintf(Unknown, sizeof Unknown, " processor (part 0x%lx)", Part);
-    return Maker + std::string(Unknown);
 }
 
 } // namespace winapi::parse

@@ -1,7 +1,6 @@
 // Pure parsers of what sysfs and device firmware hand out: bytes in, a value out; no I/O, no throw.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,26 +10,8 @@
 
 namespace winapi::parse {
 
-// The value of each byte as a digit of a base up to 16, either case; 0xFF for a byte that is none.
-inline constexpr std::array<unsigned char, 256> DigitValues = [] {
-    std::array<unsigned char, 256> Table{};
-    for (auto& Value : Table)
-        Value = 0xFF;
-    for (int D = 0; D < 10; ++D)
-        Table['0' + D] = static_cast<unsigned char>(D);
-    for (int D = 0; D < 6; ++D) {
-        Table['a' + D] = static_cast<unsigned char>(10 + D);
-        Table['A' + D] = static_cast<unsigned char>(10 + D);
-    }
-    return Table;
-}();
-
 // The value of one hexadecimal digit of either case; -1 for any other character.
-inline int HexDigit(char C)
-{
-    const unsigned char Value = DigitValues[static_cast<unsigned char>(C)];
-    return Value < 16 ? Value : -1;
-}
+int HexDigit(char C);
 
 // Text cut at its first NUL, leading and trailing white space removed: as a view into Text, and as a
 // string of its own.
@@ -121,19 +102,5 @@ template <class F> void ForEachString(std::string_view List, F&& String)
         Start = End + 1;
     }
 }
-
-// A device-tree compatible string ("brcm,bcm2711-genet-v5", the first of a node's list) as a name: the
-// brand of its maker's prefix and the model as written ("Broadcom bcm2711-genet-v5"); the compatible as
-// it stands where the prefix names no maker known here, or where there is none ("generic-ehci").
-std::string CompatibleName(std::string_view Compatible);
-
-// A processor core's compatible ("arm,cortex-a72") as its name, each part of the model capitalised
-// as its maker writes it ("ARM Cortex-A72").
-std::string CoreCompatibleName(std::string_view Compatible);
-
-// An ARM core's name from its MIDR fields, the "CPU implementer" and "CPU part" of /proc/cpuinfo, as
-// lscpu decodes them ("ARM Cortex-A72" for 0x41 and 0xd08); "ARM processor (part 0xd4e)" for a part the
-// table lacks; empty for an implementer it lacks.
-std::string ArmCoreName(unsigned long Implementer, unsigned long Part);
 
 } // namespace winapi::parse

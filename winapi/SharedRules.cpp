@@ -1,16 +1,37 @@
-// The tests and names several classes share: what a device is by its bus, and how it or its nearest bus
-// ancestor is named.
+// The tests and names several families share: what a device is by its bus, a USB device's own name, and
+// the chain of names a device falls back on.
 #include "SharedRules.h"
 
+#include "DeviceTree.h"
 #include "Parse.h"
 #include "Sysfs.h"
-#include "UsbBus.h"
+
+#include <optional>
 
 namespace winapi::rules {
 
 namespace {
 
-using parse::IsNumbered;
+// A USB device's device descriptor, the head of the descriptors file the kernel writes for every one.
+// False where a tree lacks it or holds a short one.
+bool ReadDescriptor(SysDevice& Device, parse::UsbDescriptor& Descriptor)
+{
+    char Bytes[18];
+    const ssize_t Got = Device.Read("descriptors", Bytes, sizeof Bytes);
+    return Got > 0 && parse::UsbDeviceDescriptor(std::string_view(Bytes, static_cast<std::size_t>(Got)), Descriptor);
+}
+
+// A hexadecimal attribute of at most Max.
+bool ReadHexUpTo(SysDevice& Device, const char* Name, unsigned long Max, unsigned long& Value)
+{
+    return Device.ReadHex(Name, Value) && Value <= Max;
+}
+
+bool ReadIdAttributes(SysDevice& Device, parse::UsbDescriptor& Descriptor)
+{
+    return ReadHexUpTo(Device, "idVendor", 0xFFFF, Descriptor.Vendor) &&
+           ReadHexUpTo(Device, "idProduct", 0xFFFF, Descriptor.Id);
+}
 
 // An SDIO function: the hwdb's model of its IDs, else its maker with the function's number as lspci
 // names a device it does not know ("Broadcom Corp. Device 4345").
@@ -27,26 +48,33 @@ std::string SdioName(SysDevice& Device, RunState& Run)
     return Vendor.empty() || Id.empty() ? Vendor : Vendor + " Device " + Id;
 }
 
-// The name of a PCI, USB or SDIO device itself: a USB device's product string, else the hwdb model.
-std::string BusDeviceName(SysDevice& Device, RunState& Run)
+// The nearest PCI, USB or SDIO device at or above this one.
+std::optional<SysDevice> NearestBusDevice(SysDevice& Device)
+{
+    const auto OnBus = [](SysDevice& Candidate) {
+        const std::string_view Subsystem = Candidate.Subsystem();
+        return Subsystem == "pci" || Subsystem == "usb" || Subsystem == "sdio";
+    };
+    if (OnBus(Device))
+        return Device;
+    for (std::optional<SysDevice> Up = Device.Parent(); Up; Up = Up->Parent())
+        if (OnBus(*Up))
+            return Up;
+    return std::nullopt;
+}
+
+std::string NameOnBus(SysDevice& Device, RunState& Run)
 {
     const std::string_view Subsystem = Device.Subsystem();
     if (Subsystem == "pci")
-        return PciModel(Device, Run);
+        return Run.Hwdb(Device.ReadText("modalias"), "ID_MODEL_FROM_DATABASE");
     if (Subsystem == "sdio")
         return SdioName(Device, Run);
-    return UsbDeviceName(Device, Run);
-}
-
-// The nearest PCI, USB or SDIO device above this one, and no further: beyond it lies the controller,
-// whose name would be wrong for the device.
-std::optional<SysDevice> NearestBus(const SysDevice& Device)
-{
-    for (std::optional<SysDevice> Up = Device.Parent(); Up; Up = Up->Parent())
-        if (const std::string_view Subsystem = Up->Subsystem();
-            Subsystem == "pci" || Subsystem == "usb" || Subsystem == "sdio")
-            return Up;
-    return std::nullopt;
+    if (Device.Devtype() == "usb_interface") {
+        std::optional<SysDevice> Up = Device.Parent();
+        return Up && IsUsbDevice(*Up) ? UsbDeviceName(*Up, Run) : std::string();
+    }
+    return IsUsbDevice(Device) ? UsbDeviceName(Device, Run) : std::string();
 }
 
 } // namespace
@@ -78,135 +106,75 @@ bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift)
     return PciClass(Device, Class) && (Class >> Shift) == Value;
 }
 
-bool BlockMajor(SysDevice& Device, unsigned long& Major)
+bool Carries(const SysDevice& Device, const char* Subsystem, const char* Prefix)
 {
-    const std::string_view Dev = Device.Dev(); // "8:16"
-    const std::string_view Digits = Dev.substr(0, Dev.find(':'));
-    unsigned long long Value = 0;
-    if (Digits.size() == Dev.size() || Digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        !parse::Decimal(Digits, Value))
+    bool Found = false;
+    sysfs::ForEachEntry(sysfs::Join(Device.Path(), Subsystem),
+                        [&](const char* Entry) { Found = Found || parse::IsNumbered(Entry, Prefix); });
+    return Found;
+}
+
+bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Id)
+{
+    parse::UsbDescriptor Descriptor{};
+    if (!ReadDescriptor(Device, Descriptor) && !ReadIdAttributes(Device, Descriptor))
         return false;
-    Major = static_cast<unsigned long>(Value);
+    Vendor = Descriptor.Vendor;
+    Id = Descriptor.Id;
     return true;
 }
 
-bool IsBlockOfMajor(SysDevice& Device, unsigned long Wanted)
+std::string UsbDeviceName(SysDevice& Device, RunState& Run, unsigned long* Class)
 {
-    unsigned long Major = 0;
-    return Device.Subsystem() == "block" && Device.Devtype() == "disk" && BlockMajor(Device, Major) && Major == Wanted;
+    if (Class != nullptr)
+        *Class = 0;
+    // The descriptor first: it holds the IDs and the class, and says whether the device has a product
+    // string at all (the kernel makes the product attribute only where it does).
+    parse::UsbDescriptor Descriptor{};
+    const bool Described = ReadDescriptor(Device, Descriptor);
+    const std::string Product = !Described || Descriptor.ProductString != 0 ? Device.ReadText("product") : "";
+    const bool HaveIds = Described || ReadIdAttributes(Device, Descriptor);
+    const std::string& Model =
+        HaveIds ? Run.Hwdb(parse::UsbHwdbKey(static_cast<std::uint32_t>(Descriptor.Vendor << 16 | Descriptor.Id)),
+                           "ID_MODEL_FROM_DATABASE")
+                : std::string();
+    // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
+    // Mini Pro"), as the full ATA model is taken where it extends the cut one.
+    if (!Product.empty() && !parse::NameHolds(Model, Product))
+        return Product;
+    if (!Model.empty())
+        return Model;
+    if (Class != nullptr && (Described || ReadHexUpTo(Device, "bDeviceClass", 0xFF, Descriptor.Class)))
+        *Class = Descriptor.Class;
+    return {};
 }
 
-bool IsInputDevice(SysDevice& Device)
+std::string BusName(SysDevice& Device, RunState& Run)
 {
-    return Device.Subsystem() == "input" && IsNumbered(Device.Name(), "input");
+    std::optional<SysDevice> Bus = NearestBusDevice(Device);
+    return Bus ? NameOnBus(*Bus, Run) : std::string();
 }
 
-std::string Capabilities(SysDevice& Device, const char* Attribute, const char* UeventKey)
+std::string ChainName(SysDevice& Device, RunState& Run)
 {
-    std::string Bitmap = Device.ReadText(Attribute);
-    if (Bitmap.empty())
-        Bitmap = Device.Uevent(UeventKey);
-    return Bitmap;
-}
-
-std::string PciModel(SysDevice& Device, RunState& Run)
-{
-    if (Device.Subsystem() != "pci")
-        return {};
-    return Run.Hwdb(Device.ReadText("modalias"), "ID_MODEL_FROM_DATABASE");
-}
-
-std::string UsbDeviceName(SysDevice& Device, RunState& Run)
-{
-    if (Device.Subsystem() != "usb")
-        return {};
-    if (Device.Devtype() == "usb_interface") {
-        std::optional<SysDevice> Up = Device.Parent();
-        return Up && IsUsbDevice(*Up) ? UsbDeviceName(*Up, Run) : std::string();
-    }
-    std::string Name;
-    if (IsUsbDevice(Device))
-        usb::DeviceName(Device, Run, Name);
+    std::string Name = BusName(Device, Run);
+    if (Name.empty())
+        Name = devicetree::NodeName(Device);
+    if (Name.empty())
+        Name = sysfs::LastComponent(Device.Link("driver"));
     return Name;
 }
 
-std::string NearestBusName(SysDevice& Device, RunState& Run)
-{
-    std::optional<SysDevice> Bus = NearestBus(Device);
-    return Bus ? BusDeviceName(*Bus, Run) : std::string();
-}
-
-std::string NearestUsbName(SysDevice& Device, RunState& Run)
-{
-    // A keyboard behind an I2C or SPI controller on PCI must not be named after that controller.
-    std::optional<SysDevice> Bus = NearestBus(Device);
-    return Bus && Bus->Subsystem() == "usb" ? UsbDeviceName(*Bus, Run) : std::string();
-}
-
-std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run)
-{
-    return Device.Subsystem() == "usb" ? UsbDeviceName(Device, Run) : NearestBusName(Device, Run);
-}
-
-// SCSI and ATA devices: vendor and model, space-padded in sysfs. Libata reports every disk's vendor as
-// "ATA", which names no one.
-std::string ScsiVendorModel(SysDevice& Device)
-{
-    const std::string Model = Device.ReadText("model");
-    if (Model.empty())
-        return Device.ReadText("name"); // MMC cards
-    const std::string Vendor = Device.ReadText("vendor");
-    return parse::JoinMakerAndModel(Vendor == "ATA" ? std::string() : Vendor, Model);
-}
-
-std::string ParentVendorModel(SysDevice& Device, RunState&)
+std::string ParentChainName(SysDevice& Device, RunState& Run)
 {
     std::optional<SysDevice> Up = Device.Parent();
-    return Up ? ScsiVendorModel(*Up) : std::string();
+    return Up ? ChainName(*Up, Run) : std::string();
 }
 
-std::string KernelDeviceName(std::string_view Name)
+std::string UsbBusName(SysDevice& Device, RunState& Run)
 {
-    const std::string Trimmed = parse::Trim(Name);
-    if (parse::IsPlaceholderHidName(Trimmed))
-        return {};
-    return parse::WithoutRepeatedMaker(Trimmed);
-}
-
-std::string InputName(SysDevice& Device, RunState&)
-{
-    std::string Name = Device.ReadText("name");
-    if (Name.empty())
-        Name = Device.Uevent("NAME");
-    return KernelDeviceName(Name);
-}
-
-std::string OwnName(SysDevice& Device, RunState&)
-{
-    return Device.ReadText("name");
-}
-
-std::string DeviceTreeName(SysDevice& Device)
-{
-    const std::string Compatible = Device.ReadText("of_node/compatible");
-    return Compatible.empty() ? std::string() : parse::CompatibleName(Compatible);
-}
-
-std::string DriverName(SysDevice& Device)
-{
-    return std::string(sysfs::LastComponent(Device.Link("driver")));
-}
-
-std::string NearestBusOrParentName(SysDevice& Device, RunState& Run)
-{
-    std::string Name = NearestBusName(Device, Run);
-    if (!Name.empty())
-        return Name;
-    std::optional<SysDevice> Up = Device.Parent();
-    if (!Up)
-        return {};
-    Name = DeviceTreeName(*Up);
-    return Name.empty() ? DriverName(*Up) : Name;
+    std::optional<SysDevice> Bus = NearestBusDevice(Device);
+    return Bus && Bus->Subsystem() == "usb" ? NameOnBus(*Bus, Run) : std::string();
 }
 
 } // namespace winapi::rules

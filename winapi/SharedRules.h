@@ -1,19 +1,13 @@
-// The tests and names that more than one class of the table uses. What only one class uses is written
-// beside its row (ClassTable.cpp).
+// What several families of classes share: what a device is by its bus, and the one chain of names a
+// device or what it hangs on is named by where nothing of its own names it.
 #pragma once
 
 #include "RunState.h"
 #include "SysDevice.h"
 
 #include <string>
-#include <string_view>
 
 namespace winapi::rules {
-
-// Whether a device of a scanned subsystem belongs to the class.
-using MemberTest = bool (*)(SysDevice& Device, RunState& Run);
-// How a member is named; empty for the class's generic text.
-using NameOf = std::string (*)(SysDevice& Device, RunState& Run);
 
 // What a device is.
 bool IsUsbDevice(SysDevice& Device); // a USB device itself, not one of its interfaces
@@ -22,35 +16,31 @@ bool IsUsbInterface(SysDevice& Device, unsigned long Class, long SubClass = -1);
 // A PCI device and its class (0xCCSSPP); whether the class shifted right by Shift is Value.
 bool PciClass(SysDevice& Device, unsigned long& Class);
 bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift);
-// A block device's major number, from its "dev".
-bool BlockMajor(SysDevice& Device, unsigned long& Major);
-// A whole block device ("disk") whose major number is Major.
-bool IsBlockOfMajor(SysDevice& Device, unsigned long Major);
-// An input device ("input12") and one of its capability bitmaps: capabilities/<Attribute> in sysfs,
-// else the same bitmap the kernel always writes to its uevent (EV=, KEY=, REL=, ABS=; PROP=).
-bool IsInputDevice(SysDevice& Device);
-std::string Capabilities(SysDevice& Device, const char* Attribute, const char* UeventKey);
+// Whether devices of the subsystem hang on the device, one of them named by Prefix and a number: the
+// kernel puts them in a folder of the subsystem's name in the device's own (".../0000:00:02.0/drm/card0").
+bool Carries(const SysDevice& Device, const char* Subsystem, const char* Prefix);
 
-// Names.
-std::string PciModel(SysDevice& Device, RunState& Run);            // hwdb model of a PCI device's modalias
-std::string UsbDeviceName(SysDevice& Device, RunState& Run);       // a USB device's or its interface's device's
-std::string NearestBusName(SysDevice& Device, RunState& Run);      // of the nearest PCI, USB or SDIO ancestor
-std::string NearestUsbName(SysDevice& Device, RunState& Run);      // the same, when that ancestor is USB
-std::string OwnOrNearestBusName(SysDevice& Device, RunState& Run); // a USB device's, else its ancestor's
-std::string ScsiVendorModel(SysDevice& Device);                    // SCSI vendor + model ("name" for MMC)
-std::string ParentVendorModel(SysDevice& Device, RunState& Run);   // the same of the parent
-std::string InputName(SysDevice& Device, RunState& Run);           // "name", the maker named once
-// A name from the kernel's HID or input layer, the maker named once; empty for the kernel's placeholder
-// of a device without strings ("HID 046d:c077").
-std::string KernelDeviceName(std::string_view Name);
-std::string OwnName(SysDevice& Device, RunState& Run); // "name"
+// A USB device's IDs, from its device descriptor (the head of the descriptors file the kernel writes for
+// every one), else from idVendor and idProduct. False without them.
+bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Id);
+// A USB device's name: its product string, or the hwdb's model of its IDs where it has no string or the
+// model is the fuller form of it ("Xperia Mini Pro" of "MiniPro"); empty with neither. Where Class is
+// given, the device's class too (09 for a hub; 0 when unknown).
+std::string UsbDeviceName(SysDevice& Device, RunState& Run, unsigned long* Class = nullptr);
 
-// A device-tree device's name from its node's first compatible ("Broadcom bcm2711-genet-v5"), and the
-// name of its bound driver; empty without them.
-std::string DeviceTreeName(SysDevice& Device);
-std::string DriverName(SysDevice& Device);
-// The nearest bus ancestor's name, else what names the device's parent on a device tree: its
-// compatible, else its driver (an Ethernet MAC or a Bluetooth chip on a UART of a SoC).
-std::string NearestBusOrParentName(SysDevice& Device, RunState& Run);
+// The chain of names, each the next where the one before gives none:
+// - BusName: the name the nearest PCI, USB or SDIO device at or above the device has on its bus (the hwdb's
+//   model of a PCI device, a USB device's name, an SDIO function's model), and no further up, where the
+//   controller's name would be wrong for the device;
+// - then the device tree's compatible of the device's node;
+// - then the name of the driver bound to it.
+// ChainName walks the whole chain; ParentChainName names what a device hangs on by it (a network
+// interface by its adapter). Each is empty where nothing names the device.
+std::string BusName(SysDevice& Device, RunState& Run);
+std::string ChainName(SysDevice& Device, RunState& Run);
+std::string ParentChainName(SysDevice& Device, RunState& Run);
+// BusName where that device is a USB device or interface; empty otherwise (a keyboard behind an I2C
+// controller on PCI is not named after the controller).
+std::string UsbBusName(SysDevice& Device, RunState& Run);
 
 } // namespace winapi::rules

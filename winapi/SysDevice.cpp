@@ -19,7 +19,7 @@ constexpr std::string_view DevicesRoot = "/sys/devices/";
 } // namespace
 
 SysDevice::SysDevice(std::string Path, const char* Subsystem, const char* Devtype)
-    : FPath(std::move(Path)), FInSysfs(sysfs::IsUnder(FPath, "/sys/")), FDevtype(Devtype)
+    : FPath(std::move(Path)), FInSysfs(FPath == "/sys" || sysfs::IsUnder(FPath, "/sys/")), FDevtype(Devtype)
 {
     if (Subsystem != nullptr)
         FSubsystem = Subsystem;
@@ -70,10 +70,7 @@ ssize_t SysDevice::Read(const char* Attribute, char* Buffer, std::size_t Size)
     char Path[PATH_MAX];
     if (!FInSysfs || !sysfs::JoinInto(FPath, Attribute, Path))
         return -1;
-    const ssize_t Got = sysfs::ReadFile(Path, Buffer, Size);
-    if (Got >= 0)
-        ++FReads;
-    return Got;
+    return sysfs::ReadFile(Path, Buffer, Size);
 }
 
 std::string SysDevice::ReadBinary(const char* Attribute)

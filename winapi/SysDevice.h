@@ -23,8 +23,6 @@ public:
     // Whether the path still holds a device: a folder with a uevent file (or, outside /sys/devices,
     // a folder such as the device tree's).
     bool Present() const;
-    // Whether a file of the device itself was read: then it was there when it was asked for a name.
-    bool WasRead() const { return FReads > 0; }
 
     // The name its subsystem link points to, and its DEVTYPE; empty when it has none.
     std::string_view Subsystem();
@@ -57,7 +55,6 @@ private:
     const char* FDevtype; // when the listing told it; else DEVTYPE of the uevent
     std::optional<std::string> FUevent;
     std::optional<std::string> FDev;
-    unsigned FReads = 0; // attributes read so far
 };
 
 } // namespace winapi

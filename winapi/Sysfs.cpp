@@ -1,4 +1,4 @@
-// Reading sysfs: paths and links, bounded reads, and the listing of a subsystem's devices in order.
+// Reading sysfs: paths and links, bounded reads, and the listing of a subsystem's devices in the order of their paths.
 #include "Sysfs.h"
 
 #include <algorithm>
@@ -134,114 +134,16 @@ bool Readable()
     return true;
 }
 
-namespace {
-
-bool IsDigit(char C)
+bool PathBefore(std::string_view A, std::string_view B)
 {
-    return C >= '0' && C <= '9';
-}
-
-// How many bytes A and B share at their beginning.
-std::size_t SharedLength(std::string_view A, std::string_view B)
-{
-    const std::size_t Shorter = std::min(A.size(), B.size());
-    std::size_t At = 0;
-    // Paths share long beginnings: skipped in blocks of 16 and then 8 bytes, which memcmp compares at
-    // once, where a loop would go byte by byte.
-    while (At + 16 <= Shorter && std::memcmp(A.data() + At, B.data() + At, 16) == 0)
-        At += 16;
-    if (At + 8 <= Shorter && std::memcmp(A.data() + At, B.data() + At, 8) == 0)
-        At += 8;
-    while (At < Shorter && A[At] == B[At])
-        ++At;
-    return At;
-}
-
-// The component of Path that begins at Start.
-std::string_view ComponentAt(std::string_view Path, std::size_t Start)
-{
-    const std::size_t End = Path.find('/', Start);
-    return Path.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start);
-}
-
-// The length of a usb bus name's leading "<bus>-" ("1-" of "1-4.2" and "1-4:1.0"); 0 for any other name.
-std::size_t BusPrefixLength(std::string_view Name)
-{
-    std::size_t Digits = 0;
-    while (Digits < Name.size() && IsDigit(Name[Digits]))
-        ++Digits;
-    return Digits > 0 && Digits < Name.size() && Name[Digits] == '-' ? Digits + 1 : 0;
-}
-
-// Whether the components of A and B that begin at Start, where both agree up to Shared, are names of
-// one kind on the usb bus, ordered by their numbers: root hubs ("usb<bus>"), or the devices and
-// interfaces of one bus ("<bus>-..."). Each kind is a run of names that are next to each other in byte
-// order, so ordering the names within it by number keeps the whole order consistent.
-bool SameUsbKind(std::string_view A, std::string_view B, std::size_t Start, std::size_t Shared)
-{
-    const auto RootHub = [Start](std::string_view Path) {
-        return Path.size() > Start + 3 && Path.compare(Start, 3, "usb") == 0 && IsDigit(Path[Start + 3]);
-    };
-    if (A[Start] == 'u')
-        return RootHub(A) && RootHub(B);
-    // B agrees with A up to Shared: where A's "<bus>-" ends before that, B's is the same.
-    return IsDigit(A[Start]) && BusPrefixLength(A.substr(Start, Shared - Start)) > 0;
-}
-
-// A and B with each run of digits taken as a number ("1-9" before "1-10"), the other bytes as bytes;
-// where that ties ("01" and "1"), by their bytes.
-int CompareByNumbers(std::string_view A, std::string_view B)
-{
-    std::size_t I = 0;
-    std::size_t J = 0;
-    while (I < A.size() && J < B.size()) {
-        if (!IsDigit(A[I]) || !IsDigit(B[J])) {
-            if (A[I] != B[J])
-                return static_cast<unsigned char>(A[I]) < static_cast<unsigned char>(B[J]) ? -1 : 1;
-            ++I;
-            ++J;
-            continue;
-        }
-        while (I + 1 < A.size() && A[I] == '0' && IsDigit(A[I + 1]))
-            ++I;
-        while (J + 1 < B.size() && B[J] == '0' && IsDigit(B[J + 1]))
-            ++J;
-        std::size_t EndA = I;
-        std::size_t EndB = J;
-        while (EndA < A.size() && IsDigit(A[EndA]))
-            ++EndA;
-        while (EndB < B.size() && IsDigit(B[EndB]))
-            ++EndB;
-        // Without leading zeros, the longer number is the larger; of two as long, the one with the larger digits.
-        if (EndA - I != EndB - J)
-            return EndA - I < EndB - J ? -1 : 1;
-        if (const int Digits = A.substr(I, EndA - I).compare(B.substr(J, EndB - J)); Digits != 0)
-            return Digits;
-        I = EndA;
-        J = EndB;
-    }
-    if (I < A.size() || J < B.size())
-        return I < A.size() ? 1 : -1;
-    return A.compare(B);
-}
-
-} // namespace
-
-bool KernelOrder(std::string_view A, std::string_view B)
-{
-    const std::size_t Shared = SharedLength(A, B);
-    if (Shared == A.size() || Shared == B.size())
-        return A.size() < B.size(); // the same, or one lies below the other
-    // The component the paths first differ in begins after the last slash they share.
-    const std::size_t Start = Shared == 0 ? 0 : A.rfind('/', Shared - 1) + 1;
-    if (SameUsbKind(A, B, Start, Shared))
-        return CompareByNumbers(ComponentAt(A, Start), ComponentAt(B, Start)) < 0;
-    // A component that ends where the other goes on comes first, as a parent before what lies below it.
-    const char OfA = A[Shared];
-    const char OfB = B[Shared];
-    if (OfA == '/' || OfB == '/')
-        return OfA == '/';
-    return static_cast<unsigned char>(OfA) < static_cast<unsigned char>(OfB);
+    const auto Differ = std::mismatch(A.begin(), A.end(), B.begin(), B.end());
+    if (Differ.first == A.end() || Differ.second == B.end())
+        return A.size() < B.size(); // the same, or one a beginning of the other
+    // Where one component ends and the other goes on, the one that ends comes first: a parent before what
+    // lies below it, "sda/x" before "sda1".
+    if (*Differ.first == '/' || *Differ.second == '/')
+        return *Differ.first == '/';
+    return static_cast<unsigned char>(*Differ.first) < static_cast<unsigned char>(*Differ.second);
 }
 
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)
@@ -278,9 +180,8 @@ const char* BlockDevtype(std::string_view Path)
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices)
 {
     Devices.clear();
-    // sysfs read directly rather than through udev_enumerate, which appends each device to its result
-    // list by walking the list from its head. No match on initialisation either way: with no udev
-    // daemon nothing is initialised.
+    // Read straight from sysfs, like every attribute: where no udev daemon runs (containers, build
+    // machines) nothing is "initialised", and a listing must not depend on one.
     if (!Readable())
         return false;
     for (const char* Subsystem : Subsystems) {
@@ -301,7 +202,7 @@ bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedD
     }
     // A device may stand under its bus and its class: listed once.
     std::sort(Devices.begin(), Devices.end(),
-              [](const ListedDevice& A, const ListedDevice& B) { return KernelOrder(A.Path, B.Path); });
+              [](const ListedDevice& A, const ListedDevice& B) { return PathBefore(A.Path, B.Path); });
     Devices.erase(std::unique(Devices.begin(), Devices.end(),
                               [](const ListedDevice& A, const ListedDevice& B) { return A.Path == B.Path; }),
                   Devices.end());

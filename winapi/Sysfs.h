@@ -1,5 +1,5 @@
 // Reading sysfs: its paths and links, bounded reads of its files, and the devices it lists for a
-// subsystem, in the kernel's order.
+// subsystem, in the order of their paths.
 #pragma once
 
 #include <climits>
@@ -57,11 +57,9 @@ template <class F> bool ForEachEntry(const std::string& Dir, F&& Entry)
 // Whether /sys can be read at all: without it a listing fails rather than finding nothing.
 bool Readable();
 
-// Whether path A comes before path B in the order devices are listed in: component by component, a
-// parent before what lies below it; a component by its bytes, but where two components are names of
-// the same kind on the usb bus ("usb2" and "usb10"; "1-9" and "1-10.2"; "1-4.2" and "1-4:1.0"), by
-// the numbers in them, as the kernel numbers buses and ports.
-bool KernelOrder(std::string_view A, std::string_view B);
+// Whether path A comes before path B in the order devices are listed in: component by component, each
+// by its bytes, a parent before what lies below it.
+bool PathBefore(std::string_view A, std::string_view B);
 
 // A device as a subsystem's listing names it: its sysfs path, the subsystem it was listed under and,
 // where the entry's name or path alone tells it, its device type (nullptr when only its uevent can).
@@ -72,7 +70,7 @@ struct ListedDevice {
 };
 
 // The devices sysfs lists for these subsystems (/sys/bus/<name>/devices and /sys/class/<name>), in
-// the kernel's order, each once. False when /sys cannot be read.
+// the order of their paths, each once. False when /sys cannot be read.
 bool ListDevices(const std::vector<const char*>& Subsystems, std::vector<ListedDevice>& Devices);
 
 // The device type the kernel's naming gives an entry of /sys/bus/usb/devices: an interface is

@@ -1,4 +1,5 @@
-// The device catalog over sysfs and the udev hwdb: classes from the table, devices as each row finds them.
+// The device catalog over sysfs and the udev hwdb: the classes of the table, their devices as their rules
+// find them and as the one decision of a device's class keeps them.
 #include "SysfsCatalog.h"
 
 #include "ClassTable.h"
@@ -24,21 +25,36 @@ public:
     {
         Devices.clear();
         const SetupClass* Class = FindSetupClass(ClassGuid);
-        if (Class == nullptr || Class->List == nullptr)
+        if (Class == nullptr || Class->Rule == nullptr)
             return ERROR_SUCCESS;
         FRun.NewRun();
-        return Class->List(*Class, FRun, Devices) ? ERROR_SUCCESS : ERROR_NOT_FOUND;
+        const ClassRule& Rule = *Class->Rule;
+        std::vector<sysfs::ListedDevice> Candidates;
+        if (!(Rule.List != nullptr ? Rule.List(FRun, Candidates) : ListSubsystems(Rule, Candidates)))
+            return ERROR_NOT_FOUND;
+        for (sysfs::ListedDevice& Candidate : Candidates) {
+            // The listing has just seen the device; one that leaves before it is described gives the
+            // description's error then.
+            SysDevice Device(std::move(Candidate.Path), Candidate.Subsystem, Candidate.Devtype);
+            if (ClassOf(Device, FRun) == Class || (Rule.AlsoTakes != nullptr && Rule.AlsoTakes(Device, FRun)))
+                Devices.push_back(Device.Path());
+        }
+        return ERROR_SUCCESS;
     }
 
     DWORD Description(const GUID& ClassGuid, const std::string& Device, std::string& Text) override
     {
         Text.clear();
         const SetupClass* Class = FindSetupClass(ClassGuid);
-        if (Class == nullptr || Class->Describe == nullptr)
+        if (Class == nullptr || Class->Rule == nullptr)
             return ERROR_NO_SUCH_DEVINST;
-        if (const DWORD Error = Class->Describe(*Class, Device, FRun, Text); Error != ERROR_SUCCESS) {
+        SysDevice Member(Device);
+        if (Class->Rule->Name != nullptr)
+            Text = Class->Rule->Name(Member, FRun);
+        // Asked after the name, so that a name read while the device went is not given as its own.
+        if (!Member.Present()) {
             Text.clear();
-            return Error;
+            return ERROR_NO_SUCH_DEVINST;
         }
         if (Text.empty())
             Text = Class->Generic;
@@ -46,6 +62,15 @@ public:
     }
 
 private:
+    static bool ListSubsystems(const ClassRule& Rule, std::vector<sysfs::ListedDevice>& Candidates)
+    {
+        std::vector<const char*> Subsystems;
+        for (const char* Subsystem : Rule.Subsystems)
+            if (Subsystem != nullptr)
+                Subsystems.push_back(Subsystem);
+        return sysfs::ListDevices(Subsystems, Candidates);
+    }
+
     CatalogState FState;
     RunState FRun;
 };

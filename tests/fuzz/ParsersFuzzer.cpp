@@ -288,25 +288,25 @@ void FuzzMountInfo(std::string_view In)
 
 } // namespace
 
-void FuzzKernelOrder(std::string_view In)
+void FuzzPathOrder(std::string_view In)
 {
     // Three paths: the order listings are sorted by must be a strict total order (std::sort relies on
     // it), with a path before everything below it.
     const auto [A, Rest] = TwoParts(In);
     const auto [B, C] = TwoParts(Rest);
-    using winapi::sysfs::KernelOrder;
+    using winapi::sysfs::PathBefore;
     for (const std::string_view X : {A, B, C}) {
-        Check(!KernelOrder(X, X), "KernelOrder", "put a path before itself");
+        Check(!PathBefore(X, X), "PathBefore", "put a path before itself");
         const std::string Below = std::string(X) + "/x";
-        Check(KernelOrder(X, Below) && !KernelOrder(Below, X), "KernelOrder", "put a path after what lies below it");
+        Check(PathBefore(X, Below) && !PathBefore(Below, X), "PathBefore", "put a path after what lies below it");
     }
     for (const auto& [X, Y] : {std::pair{A, B}, std::pair{B, C}, std::pair{A, C}}) {
-        Check(!(KernelOrder(X, Y) && KernelOrder(Y, X)), "KernelOrder", "put two paths each before the other");
-        Check(X == Y || KernelOrder(X, Y) || KernelOrder(Y, X), "KernelOrder", "left two paths unordered");
+        Check(!(PathBefore(X, Y) && PathBefore(Y, X)), "PathBefore", "put two paths each before the other");
+        Check(X == Y || PathBefore(X, Y) || PathBefore(Y, X), "PathBefore", "left two paths unordered");
     }
     for (const auto& [X, Y, Z] : {std::tuple{A, B, C}, std::tuple{A, C, B}, std::tuple{B, A, C}, std::tuple{B, C, A},
                                   std::tuple{C, A, B}, std::tuple{C, B, A}})
-        Check(!(KernelOrder(X, Y) && KernelOrder(Y, Z)) || KernelOrder(X, Z), "KernelOrder", "is not transitive");
+        Check(!(PathBefore(X, Y) && PathBefore(Y, Z)) || PathBefore(X, Z), "PathBefore", "is not transitive");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -358,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         FuzzLinkTarget(In);
         break;
     case 14:
-        FuzzKernelOrder(In);
+        FuzzPathOrder(In);
         break;
     }
     return 0;

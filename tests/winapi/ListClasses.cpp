@@ -12,7 +12,7 @@ int main()
             std::printf("%s: %s\n", Class.Name.c_str(), Line.c_str());
         if (!Listing.Ok())
             std::printf("%s: failed (0x%lX)\n", Class.Name.c_str(), static_cast<unsigned long>(Listing.Error));
-        else if (Listing.Lines.empty() && Class.List != nullptr)
+        else if (Listing.Lines.empty() && Class.Rule != nullptr)
             std::printf("%s: (none)\n", Class.Name.c_str());
     }
     return 0;

@@ -1,6 +1,7 @@
 // The parsers behind the device rules: numbers, capability bitmaps, uevent files, EDID names, VPD pages,
 // the names the kernel joins, /proc/cpuinfo and mountinfo, and where a sysfs link leads.
 #include "Parse.h"
+#include "DeviceTree.h"
 #include "ProcFiles.h"
 #include "Sysfs.h"
 
@@ -113,8 +114,8 @@ TEST(CpuInfo, ArmCoresByProcessorNumber)
     EXPECT_TRUE(winapi::proc::ArmCores("processor : 0\nmodel name : Intel(R) Core(TM) i7\n").empty());
 }
 
-// The names of a device tree: its compatibles, the cores it and cpuinfo name, its cells and string lists.
-TEST(DeviceTree, NamesFromCompatiblesAndCores)
+// The names of a device tree: its compatibles as names of devices and of cores, its cells and string lists.
+TEST(DeviceTree, NamesFromCompatibles)
 {
     const struct {
         const char* Compatible;
@@ -131,23 +132,9 @@ TEST(DeviceTree, NamesFromCompatiblesAndCores)
         {"", "", ""},
     };
     for (const auto& Case : Compatibles) {
-        EXPECT_EQ(winapi::parse::CompatibleName(Case.Compatible), Case.Name) << Case.Compatible;
-        EXPECT_EQ(winapi::parse::CoreCompatibleName(Case.Compatible), Case.CoreName) << Case.Compatible;
+        EXPECT_EQ(winapi::devicetree::CompatibleName(Case.Compatible), Case.Name) << Case.Compatible;
+        EXPECT_EQ(winapi::devicetree::CoreCompatibleName(Case.Compatible), Case.CoreName) << Case.Compatible;
     }
-    const struct {
-        unsigned long Implementer;
-        unsigned long Part;
-        const char* Name;
-    } Cores[] = {
-        {0x41, 0xd08, "ARM Cortex-A72"},
-        {0x41, 0xd03, "ARM Cortex-A53"},
-        {0x41, 0xd4e, "ARM processor (part 0xd4e)"},
-        {0x51, 0x805, "Qualcomm processor (part 0x805)"},
-        {0x99, 0xd08, ""},
-    };
-    for (const auto& Case : Cores)
-        EXPECT_EQ(winapi::parse::ArmCoreName(Case.Implementer, Case.Part), Case.Name) << std::hex << Case.Part;
-
     EXPECT_EQ(winapi::parse::BigEndian32(std::string("\x00\x00\x00\x9b", 4)), 0x9bu);
     EXPECT_EQ(winapi::parse::BigEndian32(std::string("\x12\x34\x56\x78\x9a", 5)), 0x12345678u);
     EXPECT_EQ(winapi::parse::BigEndian32(std::string("\x12\x34", 2)), 0u);

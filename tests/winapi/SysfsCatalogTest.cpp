@@ -143,7 +143,7 @@ std::vector<MachineCase> Machines()
              {"Infrared", {"Infrared device"}},
              {"MTD", {"BIOS"}},
              {"Processor", {"ARM Cortex-A72", "ARM Cortex-A72"}}, // their nodes' compatible, as no cpuinfo names them
-             {"Unknown", {"PowerShot SX200 IS", "SCR3310 v2.0 USB SC Reader"}},
+             {"Unknown", {}}, // the camera's and the reader's interfaces, served from user space, are theirs
              {"Computer", {"ACPI x64-based PC"}},
              {"WPD", {}},
          }},
@@ -308,6 +308,42 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
         EXPECT_EQ(Answers, Expected) << Case.Machine << " " << Class;
         winapi::InstallCatalog(nullptr);
     }
+}
+
+// Every device is in one class, as on Windows, whichever class lists it: a driverless function is Unknown
+// alone, a USB function served from user space its class's alone. The one device of two classes is a
+// disk with a file system straight on it, which Windows counts a disk drive and a volume.
+TEST_P(EachMachine, NoDeviceIsInTwoClasses)
+{
+    RequireUmockdev();
+    if (IsSkipped() || HasFailure())
+        return;
+    const MachineCase& Case = GetParam();
+    TestMachine Machine(Case.Machine);
+    ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
+    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
+    winapi::DeviceCatalog& Catalog = winapi::CurrentCatalog();
+    std::vector<winapi::SetupClassName> Classes;
+    ASSERT_EQ(Catalog.Classes(Classes), static_cast<DWORD>(ERROR_SUCCESS));
+    std::map<std::string, std::vector<std::string>> ClassesOf; // by device
+    for (const winapi::SetupClassName& Class : Classes) {
+        std::vector<std::string> Devices;
+        ASSERT_EQ(Catalog.PresentDevices(Class.Guid, Devices), static_cast<DWORD>(ERROR_SUCCESS)) << Class.Name;
+        for (const std::string& Device : Devices)
+            ClassesOf[Device].push_back(Class.Name);
+    }
+    EXPECT_GT(ClassesOf.size(), 10u) << "the machine lists devices at all";
+    const std::vector<std::string> DiskAndVolume = {"DiskDrive", "Volume"};
+    for (auto [Device, Names] : ClassesOf) {
+        std::sort(Names.begin(), Names.end());
+        if (Names.size() > 1 && Names != DiskAndVolume) {
+            std::string Listed;
+            for (const std::string& Name : Names)
+                Listed += " " + Name;
+            ADD_FAILURE() << Case.Machine << ": " << Device << " is listed by" << Listed;
+        }
+    }
+    winapi::InstallCatalog(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EachMachine, ::testing::ValuesIn(Machines()),
@@ -625,8 +661,9 @@ TEST_F(SysfsCatalog, AUsbProductStringGivesWayToTheHwdbsFullerName)
     }
 }
 
-// Portable devices are the USB devices the hwdb marks as media players (MTP) or PTP cameras, named
-// like the other USB devices; unmarked devices and interfaces stay out, and all of them stay USB devices.
+// Portable devices are the functions of the USB devices the hwdb marks as media players (MTP) or PTP
+// cameras, named like their devices; the devices themselves stay USB devices, and an unmarked device's
+// still image function is an imaging device.
 TEST_F(SysfsCatalog, PortableDevicesAreTheOnesTheHwdbMarks)
 {
     EXPECT_TRUE(List("WPD").Ok());
@@ -651,17 +688,26 @@ TEST_F(SysfsCatalog, PortableDevicesAreTheOnesTheHwdbMarks)
         return Laptop->Add("usb", Name, Usb1, Attributes, {"DEVTYPE", "usb_device"});
     };
     const std::string Phone = Device("1-9", "0fce", "0166", "MiniPro");
-    Device("1-10", "04a9", "3218", nullptr);
+    const std::string Camera = Device("1-10", "04a9", "3218", nullptr);
     Device("1-11", "1234", "0001", "Marked Zero");
-    Device("1-12", "1234", "0002", "Unmarked Stick");
-    // An interface of the phone, with the phone's IDs in its uevent, is no device of its own.
+    const std::string Stick = Device("1-12", "1234", "0002", "Unmarked Stick");
+    // The portable device is the marked device's function: its first interface of still image or
+    // vendor class. The phone's second such interface (adb) and the stick's interface are none.
     Laptop->Add("usb", "1-9:1.0", Phone, {"bInterfaceClass", "06\n"},
                 {"DEVTYPE", "usb_interface", "PRODUCT", "fce/166/0"});
+    Laptop->Add("usb", "1-9:1.1", Phone, {"bInterfaceClass", "ff\n"},
+                {"DEVTYPE", "usb_interface", "PRODUCT", "fce/166/0"});
+    Laptop->Add("usb", "1-10:1.0", Camera, {"bInterfaceClass", "06\n"},
+                {"DEVTYPE", "usb_interface", "PRODUCT", "4a9/3218/0"});
+
+    Laptop->Add("usb", "1-12:1.0", Stick, {"bInterfaceClass", "06\n"},
+                {"DEVTYPE", "usb_interface", "PRODUCT", "1234/2/0"});
 
     const TCatalogListing Portable = List("WPD");
     ASSERT_TRUE(Portable.Ok()) << Portable.Error;
-    // In the set's order, the kernel's: port 9 before port 10.
-    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"Xperia Mini Pro", "PowerShot A460"}));
+    // Off the USB class, members stand in the byte order of their paths: 1-10 before 1-9.
+    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"PowerShot A460", "Xperia Mini Pro"}));
+    EXPECT_EQ(List("Image").Lines, std::vector<std::string>{"Unmarked Stick"}) << "the one unmarked function";
     const TCatalogListing Usb = List("USB");
     for (const char* Name : {"Xperia Mini Pro", "PowerShot A460", "Marked Zero", "Unmarked Stick"})
         EXPECT_EQ(std::count(Usb.Lines.begin(), Usb.Lines.end(), Name), 1) << Name;

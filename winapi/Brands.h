@@ -1,0 +1,11 @@
+// The brands of device makers, by the codes devices name their makers with.
+#pragma once
+
+#include <string_view>
+
+namespace winapi::brands {
+
+// The brand of a device-tree vendor prefix ("brcm": "Broadcom"); empty when it is not known here.
+std::string_view OfVendorPrefix(std::string_view Prefix);
+
+} // namespace winapi::brands

@@ -1,0 +1,149 @@
+// The device tree as sysfs shows it: each device's node through its of_node link, and the whole tree
+// under /sys/firmware/devicetree/base.
+#include "DeviceTree.h"
+
+#include "Brands.h"
+#include "Parse.h"
+#include "Sysfs.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace winapi::devicetree {
+
+const char* const Root = "/sys/firmware/devicetree/base";
+
+namespace {
+
+// The brand of a compatible's vendor prefix and the model after the comma; false where there is no
+// prefix or the brand is not known here.
+bool SplitCompatible(std::string_view Compatible, std::string_view& Maker, std::string_view& Model)
+{
+    const std::size_t Comma = Compatible.find(',');
+    if (Comma == std::string_view::npos || Comma + 1 == Compatible.size())
+        return false;
+    Maker = brands::OfVendorPrefix(Compatible.substr(0, Comma));
+    Model = Compatible.substr(Comma + 1);
+    return !Maker.empty();
+}
+
+// The phandle an endpoint of the device's node leads to ("port/endpoint", or "ports/port@N/endpoint@M");
+// 0 when it has none.
+std::uint32_t RemoteEndpoint(SysDevice& Device)
+{
+    std::uint32_t Phandle = 0;
+    const auto InPort = [&](const std::string& Port) {
+        sysfs::ForEachEntry(Port, [&](const char* Entry) {
+            if (Phandle == 0 && std::strncmp(Entry, "endpoint", 8) == 0)
+                Phandle = parse::BigEndian32(SysDevice(sysfs::Join(Port, Entry)).ReadBinary("remote-endpoint"));
+        });
+    };
+    const std::string Node = sysfs::Join(Device.Path(), "of_node");
+    InPort(sysfs::Join(Node, "port"));
+    const std::string Ports = sysfs::Join(Node, "ports");
+    sysfs::ForEachEntry(Ports, [&](const char* Entry) {
+        if (std::strncmp(Entry, "port", 4) == 0)
+            InPort(sysfs::Join(Ports, Entry));
+    });
+    return Phandle;
+}
+
+// The node under Dir whose phandle is Phandle, into Found; false when there is none.
+bool FindPhandle(const std::string& Dir, std::uint32_t Phandle, std::string& Found)
+{
+    bool Done = false;
+    sysfs::ForEachEntry(Dir, [&](const char* Entry) {
+        if (Done)
+            return;
+        if (std::strcmp(Entry, "phandle") == 0) {
+            if (parse::BigEndian32(SysDevice(Dir).ReadBinary("phandle")) == Phandle) {
+                Found = Dir;
+                Done = true;
+            }
+        } else {
+            Done = FindPhandle(sysfs::Join(Dir, Entry), Phandle, Found); // a property is no folder: nothing to list
+        }
+    });
+    return Done;
+}
+
+// Compatibles of the infrastructure the kernel serves itself, and whole families of them (PSCI firmware,
+// the GIC and other ARM interrupt controllers).
+constexpr const char* Infrastructure[] = {"simple-bus",      "simple-mfd",      "simple-pm-bus",   "syscon",
+                                          "arm,armv7-timer", "arm,armv8-timer", "fixed-clock",     "fixed-factor-clock",
+                                          "regulator-fixed", "regulator-gpio",  "reserved-memory", "shared-dma-pool"};
+constexpr const char* InfrastructureFamilies[] = {"arm,psci", "arm,gic", "arm,cortex-a7-gic", "arm,cortex-a9-gic",
+                                                  "arm,cortex-a15-gic"};
+
+} // namespace
+
+std::string CompatibleName(std::string_view Compatible)
+{
+    std::string_view Maker;
+    std::string_view Model;
+    if (!SplitCompatible(Compatible, Maker, Model))
+        return std::string(Compatible);
+    return std::string(Maker) + " " + std::string(Model);
+}
+
+std::string CoreCompatibleName(std::string_view Compatible)
+{
+    std::string_view Maker;
+    std::string_view Model;
+    if (!SplitCompatible(Compatible, Maker, Model))
+        return std::string(Compatible);
+    std::string Name = std::string(Maker) + " ";
+    for (std::size_t At = 0; At < Model.size(); ++At) {
+        const bool Starts = At == 0 || Model[At - 1] == '-';
+        const char C = Model[At];
+        Name += Starts && C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+    }
+    return Name;
+}
+
+std::string NodeName(SysDevice& Device)
+{
+    // The first string of the list: the most specific, as the tree's author orders them.
+    const std::string Compatible = Device.ReadText("of_node/compatible");
+    return Compatible.empty() ? std::string() : CompatibleName(Compatible);
+}
+
+bool HasRemoteEndpoint(SysDevice& Device)
+{
+    return RemoteEndpoint(Device) != 0;
+}
+
+std::string RemoteName(SysDevice& Device)
+{
+    std::string Endpoint;
+    const std::uint32_t Remote = RemoteEndpoint(Device);
+    if (Remote == 0 || !FindPhandle(Root, Remote, Endpoint))
+        return {};
+    // The endpoint stands in a port of the node it belongs to: the nearest node above it with a compatible.
+    for (std::string Node = Endpoint; Node.size() > std::strlen(Root); Node.resize(Node.rfind('/')))
+        if (const std::string Compatible = SysDevice(Node).ReadText("compatible"); !Compatible.empty())
+            return CompatibleName(Compatible);
+    return {};
+}
+
+bool DescribesHardware(SysDevice& Device)
+{
+    const std::string Compatibles = Device.ReadBinary("of_node/compatible");
+    if (Compatibles.empty())
+        return false;
+    bool Hardware = true;
+    parse::ForEachString(Compatibles, [&](std::string_view Compatible) {
+        for (const char* Name : Infrastructure)
+            Hardware = Hardware && Compatible != Name;
+        for (const char* Family : InfrastructureFamilies)
+            Hardware = Hardware && Compatible.rfind(Family, 0) != 0;
+    });
+    return Hardware;
+}
+
+std::string Model()
+{
+    return SysDevice(Root).ReadText("model");
+}
+
+} // namespace winapi::devicetree
