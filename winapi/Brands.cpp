@@ -1,5 +1,7 @@
-// The makers of the device-tree vendor prefixes, by the brand their devices carry: a table, so a new maker is one line.
+// The brands of makers by the codes devices name them with: tables, so a new maker is one line.
 #include "Brands.h"
+
+#include <cstddef>
 
 namespace winapi::brands {
 
@@ -42,14 +44,41 @@ constexpr Brand VendorPrefixes[] = {
     {"xlnx", "Xilinx"},
 };
 
+// Panel makers by the 3-letter manufacturer ID of their panels' EDIDs, for a panel that gives only its
+// part number; beside each, the holder the PNP ID registry gives the ID to.
+constexpr Brand PanelMakers[] = {
+    {"AUO", "AUO"},             // AU Optronics, named as its own panels name it
+    {"BOE", "BOE"},             // BOE
+    {"CMN", "Chimei Innolux"},  // Chimei Innolux Corporation
+    {"CMO", "Chi Mei"},         // Chi Mei Optoelectronics
+    {"CSO", "CSOT"},            // the registry's is another holder, but China Star's panels carry CSO
+    {"HSD", "HannStar"},        // HannStar Display
+    {"IVO", "InfoVision"},      // InfoVision Optoelectronics (Kunshan)
+    {"LGD", "LG Display"},      // LG Display
+    {"NCP", "CEC Panda"},       // Nanjing CEC Panda FPD Technology
+    {"QDS", "Quanta Display"},  // Quanta Display
+    {"SDC", "Samsung Display"}, // Samsung Display
+    {"SHP", "Sharp"},           // Sharp
+};
+
+template <std::size_t Count> std::string_view Find(const Brand (&Table)[Count], std::string_view Code)
+{
+    for (const Brand& Known : Table)
+        if (Known.Code == Code)
+            return Known.Name;
+    return {};
+}
+
 } // namespace
 
 std::string_view OfVendorPrefix(std::string_view Prefix)
 {
-    for (const Brand& Known : VendorPrefixes)
-        if (Known.Code == Prefix)
-            return Known.Name;
-    return {};
+    return Find(VendorPrefixes, Prefix);
+}
+
+std::string_view OfPanelMaker(std::string_view Id)
+{
+    return Find(PanelMakers, Id);
 }
 
 } // namespace winapi::brands

@@ -6,8 +6,10 @@
 #include "Families.h"
 #include "Parse.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
+#include <string_view>
+#include <utility>
 
 namespace winapi {
 
@@ -55,24 +57,26 @@ SetupClass Empty(const char* Name, const std::string& Guid)
 // The rows stand in the order a device's class is decided: a device is in the first class whose rule
 // takes it, so where two rules would take one device, the order says whose it is. Among the rows that
 // share a subsystem:
+// - USB first: its devices are most of a machine's, and no other row takes a USB device itself or a
+//   controller with root hubs;
 // - USB functions Linux serves from user space come before Unknown, as they want no driver of the
 //   kernel's: portable devices, still image interfaces, smart card readers, printers;
 // - then Unknown: a device that wants a driver and has none is in no other class (a PCI SMBus controller
 //   whose module is not loaded is no system device then; a USB interface that wants one, a CDC modem
 //   without cdc_acm, is no modem);
-// - SATA and IDE controllers (HDC) before the other storage controllers (SCSIAdapter); SD hosts,
-//   CardBus bridges (PCMCIA) and USB controllers before the bridges and system peripherals (System);
+// - SATA and IDE controllers (HDC) before the other storage controllers (SCSIAdapter); SD hosts and
+//   CardBus bridges (PCMCIA) before the bridges and system peripherals (System);
 // - a keyboard before a mouse, for the one input device that is both.
 std::vector<SetupClass> MakeTable()
 {
     return {
+        Row("USB", "36FC9E60-C465-11CF-8056-444553540000", "USB Device", Usb),
         Row("WPD", "EEC5AD98-8080-425F-922A-DABF3DE3F69A", "Portable device", PortableDevice),
         Row("Image", "6BDD1FC6-810F-11D0-BEC7-08002BE2092F", "Imaging device", StillImage),
         Row("SmartCardReader", "50DD5230-BA8A-11D1-BF5D-0000F805F530", "Smart card reader", SmartCardReader),
         Row("Printer", Std("4D36E979"), "Printer", Printer),
         Row("Unknown", Std("4D36E97E"), "Unknown device", Unknown),
 
-        Row("USB", "36FC9E60-C465-11CF-8056-444553540000", "USB Device", Usb),
         Row("Net", Std("4D36E972"), "Network adapter", NetworkAdapter),
         Row("DiskDrive", Std("4D36E967"), "Disk drive", DiskDrive),
         Row("Volume", "71A27CDD-812A-11D0-BEC7-08002BE2092F", "Generic volume", Volume),
@@ -131,17 +135,26 @@ std::vector<SetupClass> MakeTable()
     };
 }
 
-// The rows that take devices of each subsystem, in the table's order.
-using RowsBySubsystem = std::map<std::string, std::vector<const SetupClass*>, std::less<>>;
+// The rows that take devices of each subsystem, in the table's order; the subsystems in the order they
+// first stand in it.
+using RowsBySubsystem = std::vector<std::pair<std::string_view, std::vector<const SetupClass*>>>;
 
 RowsBySubsystem MakeRowsBySubsystem()
 {
     RowsBySubsystem Rows;
-    for (const SetupClass& Class : SetupClasses())
-        if (Class.Rule != nullptr)
-            for (const char* Subsystem : Class.Rule->Subsystems)
-                if (Subsystem != nullptr)
-                    Rows[Subsystem].push_back(&Class);
+    for (const SetupClass& Class : SetupClasses()) {
+        if (Class.Rule == nullptr)
+            continue;
+        for (const char* Subsystem : Class.Rule->Subsystems) {
+            if (Subsystem == nullptr)
+                continue;
+            auto Found =
+                std::find_if(Rows.begin(), Rows.end(), [&](const auto& Entry) { return Entry.first == Subsystem; });
+            if (Found == Rows.end())
+                Found = Rows.insert(Rows.end(), {Subsystem, {}});
+            Found->second.push_back(&Class);
+        }
+    }
     return Rows;
 }
 
@@ -165,12 +178,14 @@ const SetupClass* FindSetupClass(const GUID& Guid)
 const SetupClass* ClassOf(SysDevice& Device, RunState& Run)
 {
     static const RowsBySubsystem Rows = MakeRowsBySubsystem();
-    const auto Found = Rows.find(Device.Subsystem());
-    if (Found == Rows.end())
-        return nullptr;
-    for (const SetupClass* Class : Found->second)
-        if (Class->Rule->Takes(Device, Run))
-            return Class;
+    const std::string_view Subsystem = Device.Subsystem();
+    for (const auto& [Name, Classes] : Rows)
+        if (Name == Subsystem) {
+            for (const SetupClass* Class : Classes)
+                if (Class->Rule->Takes(Device, Run))
+                    return Class;
+            return nullptr;
+        }
     return nullptr;
 }
 

@@ -69,11 +69,16 @@ bool FindPhandle(const std::string& Dir, std::uint32_t Phandle, std::string& Fou
 
 // Compatibles of the infrastructure the kernel serves itself, and whole families of them (PSCI firmware,
 // the GIC and other ARM interrupt controllers).
-constexpr const char* Infrastructure[] = {"simple-bus",      "simple-mfd",      "simple-pm-bus",   "syscon",
-                                          "arm,armv7-timer", "arm,armv8-timer", "fixed-clock",     "fixed-factor-clock",
-                                          "regulator-fixed", "regulator-gpio",  "reserved-memory", "shared-dma-pool"};
+constexpr const char* Infrastructure[] = {"simple-bus",      "simple-mfd",         "simple-pm-bus",   "syscon",
+                                          "fixed-clock",     "fixed-factor-clock", "regulator-fixed", "regulator-gpio",
+                                          "reserved-memory", "shared-dma-pool"};
 constexpr const char* InfrastructureFamilies[] = {"arm,psci", "arm,gic", "arm,cortex-a7-gic", "arm,cortex-a9-gic",
                                                   "arm,cortex-a15-gic"};
+
+bool EndsWith(std::string_view Text, std::string_view End)
+{
+    return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
+}
 
 } // namespace
 
@@ -128,8 +133,23 @@ std::string RemoteName(SysDevice& Device)
 
 bool DescribesHardware(SysDevice& Device)
 {
+    const std::string Node = Device.Link("of_node");
     const std::string Compatibles = Device.ReadBinary("of_node/compatible");
-    if (Compatibles.empty())
+    if (Node.empty() || Compatibles.empty())
+        return false;
+    // /chosen holds the firmware's boot parameters, whatever compatible a firmware writes into it (the
+    // Raspberry Pi's writes "simple_bus").
+    const std::string Chosen = std::string(Root) + "/chosen";
+    if (Node == Chosen || sysfs::IsUnder(Node, Chosen + "/"))
+        return false;
+    // An interrupt controller says so by a property of its own, or by its node's name or compatible; a
+    // timer by its node's name or its compatible. The kernel starts both before any driver could bind (the
+    // Raspberry Pi 4's "local_intc", whose node has lost the property to the GIC, stays one too).
+    char Flag[1];
+    if (Device.Read("of_node/interrupt-controller", Flag, sizeof Flag) >= 0)
+        return false;
+    const std::string_view Bare = sysfs::LastComponent(Node).substr(0, sysfs::LastComponent(Node).find('@'));
+    if (Bare == "timer" || Bare == "interrupt-controller" || EndsWith(Bare, "intc"))
         return false;
     bool Hardware = true;
     parse::ForEachString(Compatibles, [&](std::string_view Compatible) {
@@ -137,6 +157,7 @@ bool DescribesHardware(SysDevice& Device)
             Hardware = Hardware && Compatible != Name;
         for (const char* Family : InfrastructureFamilies)
             Hardware = Hardware && Compatible.rfind(Family, 0) != 0;
+        Hardware = Hardware && !EndsWith(Compatible, "-timer") && !EndsWith(Compatible, "-intc");
     });
     return Hardware;
 }

@@ -31,8 +31,9 @@ bool HasRemoteEndpoint(SysDevice& Device);
 std::string RemoteName(SysDevice& Device);
 
 // Whether the device's node describes hardware that wants a driver: not a bus, a system controller, a
-// timer, a clock, a regulator, a firmware interface, an interrupt controller or reserved memory, which
-// the kernel serves without a driver of their own. False for a device without a node.
+// timer, a clock, a regulator, a firmware interface, an interrupt controller, reserved memory or the
+// firmware's /chosen, which the kernel serves without a driver of their own. False for a device without
+// a node.
 bool DescribesHardware(SysDevice& Device);
 
 // The machine's model ("Raspberry Pi 4 Model B Rev 1.4"); empty where there is no device tree or it names none.

@@ -1,7 +1,7 @@
 // Display: display adapters (graphics controllers and GPUs) and the monitors on their connectors.
 #include "Families.h"
 
-#include "Parse.h"
+#include "Edid.h"
 #include "SharedRules.h"
 
 namespace winapi::rules {
@@ -21,13 +21,16 @@ bool IsDisplayAdapter(SysDevice& Device, RunState&)
 
 bool IsConnectedMonitor(SysDevice& Device, RunState&)
 {
-    // Connectors are named after their card ("card0-HDMI-A-1"); the card itself has no status.
-    return Device.Name().find('-') != std::string::npos && Device.ReadText("status") == "connected";
+    // Connectors are named after their card ("card0-HDMI-A-1"); the card itself has no status. A writeback
+    // connector ("card0-Writeback-1") writes frames back to memory and is always "connected": no display.
+    const std::string_view Name = Device.Name();
+    return Name.find('-') != std::string::npos && Name.find("-Writeback-") == std::string::npos &&
+           Device.ReadText("status") == "connected";
 }
 
 std::string EdidName(SysDevice& Device, RunState&)
 {
-    return parse::EdidMonitorName(Device.ReadBinary("edid"));
+    return edid::MonitorName(Device.ReadBinary("edid"));
 }
 
 } // namespace

@@ -15,9 +15,10 @@ namespace {
 
 // Camera: one entry per camera; a capture device exposes further nodes (metadata) with higher indexes.
 // Memory-to-memory nodes (codecs, scalers, ISPs that read from memory) have an index 0 too, and no
-// attribute in sysfs tells them from a capture node: a camera is a USB video interface's node, or one
-// whose device receives from a sensor through the device tree's graph, which no memory-to-memory device
-// has.
+// attribute in sysfs tells them from a capture node: a camera is a USB video interface's node, one whose
+// device receives from a sensor through the device tree's graph, which no memory-to-memory device has, or
+// one its driver registers with no device at all (the Raspberry Pi's camera through its firmware, whose
+// codec and ISP nodes have theirs).
 
 constexpr unsigned long UsbVideoClass = 0x0E;
 
@@ -27,7 +28,7 @@ bool IsCamera(SysDevice& Device, RunState&)
     if (!parse::IsNumbered(Device.Name(), "video") || !Device.ReadDecimal("index", Index) || Index != 0)
         return false;
     std::optional<SysDevice> Up = Device.Parent();
-    return Up && (IsUsbInterface(*Up, UsbVideoClass) || devicetree::HasRemoteEndpoint(*Up));
+    return !Up || IsUsbInterface(*Up, UsbVideoClass) || devicetree::HasRemoteEndpoint(*Up);
 }
 
 // The sensor at the other end of the graph, by its node's compatible ("Sony imx219"); else the node's

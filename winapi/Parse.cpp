@@ -1,5 +1,4 @@
-// Pure parsers of sysfs text, uevent files, capability bitmaps, USB device descriptors, EDID blocks and
-// SCSI VPD pages.
+// Pure parsers of sysfs text, uevent files, capability bitmaps, USB device descriptors and SCSI VPD pages.
 #include "Parse.h"
 
 #include <cstdio>
@@ -33,6 +32,15 @@ bool SameIgnoringCase(std::string_view A, std::string_view B)
         return false;
     for (std::size_t I = 0; I < A.size(); ++I)
         if (AsciiLower(A[I]) != AsciiLower(B[I]))
+            return false;
+    return true;
+}
+
+// Text without control bytes (bytes of 0x80 and up, as UTF-8 uses them, are let through).
+bool IsPrintableUtf8(std::string_view Text)
+{
+    for (char C : Text)
+        if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F)
             return false;
     return true;
 }
@@ -162,6 +170,39 @@ std::string_view UeventField(std::string_view Text, std::string_view Key)
     return Found;
 }
 
+std::string UdevUnescape(std::string_view Text)
+{
+    std::string Plain;
+    for (std::size_t At = 0; At < Text.size(); ++At) {
+        if (Text[At] == '\\' && At + 3 < Text.size() && Text[At + 1] == 'x' && HexDigit(Text[At + 2]) >= 0 &&
+            HexDigit(Text[At + 3]) >= 0) {
+            Plain += static_cast<char>(HexDigit(Text[At + 2]) * 16 + HexDigit(Text[At + 3]));
+            At += 3;
+        } else {
+            Plain += Text[At];
+        }
+    }
+    // A name is text: one that decodes to a control byte is none.
+    return IsPrintableUtf8(Plain) ? Plain : std::string();
+}
+
+std::string UdevLabel(std::string_view Database)
+{
+    constexpr std::string_view EncodedKey = "E:ID_FS_LABEL_ENC=";
+    constexpr std::string_view SafeKey = "E:ID_FS_LABEL=";
+    std::string Encoded;
+    std::string Safe;
+    ForEachLine(Database, [&](std::string_view Line) {
+        if (Line.compare(0, EncodedKey.size(), EncodedKey) == 0 && Encoded.empty())
+            Encoded = UdevUnescape(Line.substr(EncodedKey.size()));
+        else if (Line.compare(0, SafeKey.size(), SafeKey) == 0 && Safe.empty())
+            Safe = Line.substr(SafeKey.size());
+    });
+    if (!IsPrintableUtf8(Safe))
+        Safe.clear();
+    return Trim(Encoded.empty() ? Safe : Encoded);
+}
+
 bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
 {
     // bLength 18, bDescriptorType 1 (DEVICE); bDeviceClass at 4, idVendor at 8, idProduct at 10, iProduct
@@ -178,28 +219,13 @@ bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
 std::string UsbHwdbKey(std::uint32_t Ids)
 {
     // Upper case: the hwdb knows no other spelling.
-    char Key[16];
-    std::snprintf(Key, sizeof Key, "usb:v%04Xp%04X", static_cast<unsigned>(Ids >> 16),
-                  static_cast<unsigned>(Ids & 0xFFFF));
-    return Key;
-}
-
-std::string EdidMonitorName(std::string_view Edid)
-{
-    static const unsigned char Header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    if (Edid.size() < 128 || std::memcmp(Edid.data(), Header, sizeof Header) != 0)
-        return {};
-    // Four 18-byte descriptors from byte 54; a display descriptor starts 00 00 00 <tag> 00.
-    for (std::size_t Offset = 54; Offset + 18 <= 126; Offset += 18) {
-        if (Byte(Edid, Offset) != 0 || Byte(Edid, Offset + 1) != 0 || Byte(Edid, Offset + 2) != 0 ||
-            Byte(Edid, Offset + 3) != 0xFC)
-            continue;
-        std::string Name;
-        for (std::size_t I = Offset + 5; I < Offset + 18 && Byte(Edid, I) != 0x0A; ++I)
-            Name += (Byte(Edid, I) >= 0x20 && Byte(Edid, I) < 0x7F) ? Edid[I] : ' ';
-        return Trim(Name);
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string Key = "usb:vXXXXpXXXX";
+    for (int I = 0; I < 4; ++I) {
+        Key[8 - I] = Digits[(Ids >> (16 + 4 * I)) & 0xF];
+        Key[13 - I] = Digits[(Ids >> (4 * I)) & 0xF];
     }
-    return {};
+    return Key;
 }
 
 std::string VpdT10AtaModel(std::string_view Page83)
@@ -297,24 +323,43 @@ bool IsPlaceholderHidName(std::string_view Name)
 
 namespace {
 
-// Text with its letters in lower case and everything but letters and digits left out.
-std::string LettersAndDigits(std::string_view Text)
+// A letter in lower case, a digit as it is, and 0 for anything else, which the comparison leaves out.
+char Folded(char C)
 {
-    std::string Folded;
-    for (char C : Text)
-        if ((C >= '0' && C <= '9') || (C >= 'a' && C <= 'z'))
-            Folded += C;
-        else if (C >= 'A' && C <= 'Z')
-            Folded += static_cast<char>(C - 'A' + 'a');
-    return Folded;
+    if ((C >= '0' && C <= '9') || (C >= 'a' && C <= 'z'))
+        return C;
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : '\0';
+}
+
+// Whether Name, from Start on, begins with what Part holds, both folded.
+bool HoldsAt(std::string_view Name, std::size_t Start, std::string_view Part)
+{
+    std::size_t I = Start;
+    for (char C : Part) {
+        if (Folded(C) == '\0')
+            continue;
+        while (I < Name.size() && Folded(Name[I]) == '\0')
+            ++I;
+        if (I == Name.size() || Folded(Name[I]) != Folded(C))
+            return false;
+        ++I;
+    }
+    return true;
 }
 
 } // namespace
 
 bool NameHolds(std::string_view Name, std::string_view Part)
 {
-    const std::string Wanted = LettersAndDigits(Part);
-    return !Wanted.empty() && LettersAndDigits(Name).find(Wanted) != std::string::npos;
+    bool HasLetterOrDigit = false;
+    for (char C : Part)
+        HasLetterOrDigit = HasLetterOrDigit || Folded(C) != '\0';
+    if (!HasLetterOrDigit)
+        return false;
+    for (std::size_t Start = 0; Start < Name.size(); ++Start)
+        if (Folded(Name[Start]) != '\0' && HoldsAt(Name, Start, Part))
+            return true;
+    return false;
 }
 
 std::uint32_t BigEndian32(std::string_view Data)

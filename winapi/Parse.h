@@ -47,6 +47,13 @@ bool BitmapHas(std::string_view Bitmap, unsigned Bit);
 // line "Key=...", enclosing double quotes removed; empty when no line names it. A view into Text.
 std::string_view UeventField(std::string_view Text, std::string_view Key);
 
+// A name as udev escapes it in its database's _ENC values and its links ("EFI\x20System"): each \xHH is
+// the byte HH; empty where that gives a control character.
+std::string UdevUnescape(std::string_view Text);
+// The label of the file system a udev database entry records ("E:ID_FS_LABEL_ENC=..." and
+// "E:ID_FS_LABEL=..." lines): the exact one, else the one with blanks made underscores; empty without.
+std::string UdevLabel(std::string_view Database);
+
 // What a USB device's own descriptor says of it (the first 18 bytes of its "descriptors" file, 16-bit
 // fields low byte first, as on the bus): its IDs, its class and the index of its product string (0: it
 // has none). False when Data does not begin with a device descriptor.
@@ -59,9 +66,6 @@ struct UsbDescriptor {
 bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device);
 // The key the hwdb knows a USB device by, from its IDs (vendor << 16 | product): "usb:v1D6Bp0002".
 std::string UsbHwdbKey(std::uint32_t Ids);
-
-// The monitor name of an EDID base block (display descriptor 0xFC), empty when it has none.
-std::string EdidMonitorName(std::string_view Edid);
 
 // The ATA model of a SCSI Device Identification VPD page (0x83) as a SCSI-to-ATA translation layer writes
 // it: the T10 vendor identification designator "ATA     " + the 40-character model + the serial number.

@@ -1,17 +1,18 @@
-// Parsers of /proc/cpuinfo and /proc/self/mountinfo.
+// Parsers of /proc/cpuinfo, the PCM devices' info files of /proc/asound and /proc/self/mountinfo.
 #include "ProcFiles.h"
 
 #include "Parse.h"
 
-#include <iterator>
+#include <optional>
 
 namespace winapi::proc {
 
 namespace {
 
 // Calls Field(Processor, Key, Value) for every "key : value" line of a processor's block of /proc/cpuinfo,
-// the block begun by its "processor" line and ended by a blank one.
-template <class F> void ForEachProcessorField(std::string_view CpuInfo, F&& Field)
+// the block begun by its "processor" line and ended by a blank one; and Shared(Key, Value) for every such
+// line outside the blocks, which a 32-bit ARM kernel writes once for all processors.
+template <class F, class G> void ForEachField(std::string_view CpuInfo, F&& Field, G&& Shared)
 {
     bool HaveProcessor = false;
     unsigned long Processor = 0;
@@ -27,8 +28,13 @@ template <class F> void ForEachProcessorField(std::string_view CpuInfo, F&& Fiel
             unsigned long long Number = 0;
             HaveProcessor = Value.size() < 10 && parse::Decimal(Value, Number);
             Processor = static_cast<unsigned long>(Number);
-        } else if (HaveProcessor && !Value.empty()) {
-            Field(Processor, Key, Value);
+            if (HaveProcessor)
+                Field(Processor, std::string(), std::string());
+        } else if (!Value.empty()) {
+            if (HaveProcessor)
+                Field(Processor, Key, Value);
+            else
+                Shared(Key, Value);
         }
     });
 }
@@ -38,27 +44,64 @@ template <class F> void ForEachProcessorField(std::string_view CpuInfo, F&& Fiel
 std::map<unsigned long, std::string> CpuModels(std::string_view CpuInfo)
 {
     std::map<unsigned long, std::string> Models;
-    ForEachProcessorField(CpuInfo, [&](unsigned long Processor, const std::string& Key, const std::string& Value) {
-        if (Key == "model name")
-            Models[Processor] = Value;
-    });
+    ForEachField(
+        CpuInfo,
+        [&](unsigned long Processor, const std::string& Key, const std::string& Value) {
+            if (Key == "model name")
+                Models[Processor] = Value;
+        },
+        [](const std::string&, const std::string&) {});
     return Models;
 }
 
 std::map<unsigned long, ArmCore> ArmCores(std::string_view CpuInfo)
 {
-    std::map<unsigned long, ArmCore> Cores;
-    std::map<unsigned long, unsigned> Fields; // how many of the two each processor gave
-    ForEachProcessorField(CpuInfo, [&](unsigned long Processor, const std::string& Key, const std::string& Value) {
+    // Each processor's own fields, else those written once for all; a processor with neither is left out.
+    struct Fields {
+        std::optional<unsigned long> Implementer;
+        std::optional<unsigned long> Part;
+    };
+    std::map<unsigned long, Fields> Own;
+    Fields Shared;
+    const auto Take = [](Fields& Into, const std::string& Key, const std::string& Value) {
         unsigned long Number = 0;
-        if ((Key != "CPU implementer" && Key != "CPU part") || !parse::Hex(Value, Number))
-            return;
-        (Key == "CPU part" ? Cores[Processor].Part : Cores[Processor].Implementer) = Number;
-        ++Fields[Processor];
-    });
-    for (auto Core = Cores.begin(); Core != Cores.end();)
-        Core = Fields[Core->first] == 2 ? std::next(Core) : Cores.erase(Core);
+        if ((Key == "CPU implementer" || Key == "CPU part") && parse::Hex(Value, Number))
+            (Key == "CPU part" ? Into.Part : Into.Implementer) = Number;
+    };
+    ForEachField(
+        CpuInfo,
+        [&](unsigned long Processor, const std::string& Key, const std::string& Value) {
+            Take(Own[Processor], Key, Value);
+        },
+        [&](const std::string& Key, const std::string& Value) { Take(Shared, Key, Value); });
+    std::map<unsigned long, ArmCore> Cores;
+    for (const auto& [Processor, Found] : Own) {
+        const std::optional<unsigned long> Implementer = Found.Implementer ? Found.Implementer : Shared.Implementer;
+        const std::optional<unsigned long> Part = Found.Part ? Found.Part : Shared.Part;
+        if (Implementer && Part)
+            Cores[Processor] = {*Implementer, *Part};
+    }
     return Cores;
+}
+
+std::string PcmName(std::string_view Info)
+{
+    std::string Name;
+    std::string Id;
+    parse::ForEachLine(Info, [&](std::string_view Line) {
+        const std::size_t Colon = Line.find(':');
+        if (Colon == std::string_view::npos)
+            return;
+        const std::string Key = parse::Trim(Line.substr(0, Colon));
+        std::string& Field = Key == "name" ? Name : Id;
+        if ((Key == "name" || Key == "id") && Field.empty())
+            Field = parse::Trim(Line.substr(Colon + 1));
+    });
+    // Sound Open Firmware leaves the name empty and marks its ids with " (*)", which names nothing.
+    constexpr std::string_view Mark = " (*)";
+    if (Id.size() > Mark.size() && Id.compare(Id.size() - Mark.size(), Mark.size(), Mark) == 0)
+        Id = parse::Trim(std::string_view(Id).substr(0, Id.size() - Mark.size()));
+    return Name.empty() ? Id : Name;
 }
 
 std::set<std::string> MountedDevices(std::string_view MountInfo)

@@ -1,4 +1,5 @@
-// Parsers of the /proc files the device rules read: processor model names and mounted devices.
+// Parsers of the /proc files the device rules read: processor model names and cores, PCM device names
+// and mounted devices.
 #pragma once
 
 #include <map>
@@ -17,8 +18,13 @@ struct ArmCore {
     unsigned long Part = 0;
 };
 
-// The implementer and part of every processor in a /proc/cpuinfo text that gives both.
+// The implementer and part of every processor in a /proc/cpuinfo text that gives both: in its own block,
+// as arm64 writes them, or once after all the blocks, as a 32-bit ARM kernel does.
 std::map<unsigned long, ArmCore> ArmCores(std::string_view CpuInfo);
+
+// The name of a PCM device in its /proc/asound/cardN/pcmMp/info text: its "name" ("HDMI 0"), else its
+// "id"; empty without either.
+std::string PcmName(std::string_view Info);
 
 // "major:minor" of every mount in a /proc/self/mountinfo text.
 std::set<std::string> MountedDevices(std::string_view MountInfo);

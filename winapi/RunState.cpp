@@ -1,6 +1,7 @@
-// The /proc files a run reads, each once, on first use.
+// What a run reads outside /sys: the /proc files, each once, on first use; udev's names of volumes.
 #include "RunState.h"
 
+#include "Parse.h"
 #include "Sysfs.h"
 
 namespace winapi {
@@ -9,6 +10,7 @@ void RunState::NewRun()
 {
     FMounted.reset();
     FCpuModels.reset();
+    FLabelLinks.reset();
 }
 
 const std::set<std::string>& RunState::MountedDevices()
@@ -46,6 +48,40 @@ const std::map<unsigned long, proc::ArmCore>& RunState::ArmCores()
     if (!FCpuModels)
         ReadCpuInfo();
     return FArmCores;
+}
+
+std::string RunState::PcmName(unsigned long Card, unsigned long Device, bool Capture)
+{
+    const std::string Path = FFiles.Asound + "/card" + std::to_string(Card) + "/pcm" + std::to_string(Device) +
+                             (Capture ? "c" : "p") + "/info";
+    std::string Info;
+    return sysfs::ReadLongFile(Path, Info, sysfs::AttributeLimit) ? proc::PcmName(Info) : std::string();
+}
+
+std::string RunState::VolumeLabel(std::string_view Dev, std::string_view Name)
+{
+    // The numbers name the database's file, so they must be numbers and nothing else.
+    const std::size_t Colon = Dev.find(':');
+    if (Colon != std::string_view::npos && Colon > 0 && Colon + 1 < Dev.size() &&
+        Dev.find_first_not_of("0123456789:") == std::string_view::npos && Dev.find(':', Colon + 1) == Dev.npos) {
+        std::string Database;
+        if (sysfs::ReadLongFile(FFiles.UdevData + "/b" + std::string(Dev), Database, sysfs::AttributeLimit * 16))
+            if (std::string Label = parse::UdevLabel(Database); !Label.empty())
+                return Label;
+    }
+    if (!FLabelLinks) {
+        FLabelLinks.emplace();
+        sysfs::ForEachEntry(FFiles.DiskByLabel, [&](const char* Entry) {
+            // "../../nvme0n1p1": the device's name under /dev, which a link names relative to its folder.
+            std::string Target = sysfs::ReadLinkText(FFiles.DiskByLabel, Entry);
+            while (Target.compare(0, 3, "../") == 0)
+                Target.erase(0, 3);
+            if (!Target.empty())
+                FLabelLinks->emplace(std::move(Target), parse::UdevUnescape(Entry));
+        });
+    }
+    const auto Found = FLabelLinks->find(std::string(Name));
+    return Found != FLabelLinks->end() ? Found->second : std::string();
 }
 
 } // namespace winapi

@@ -1,5 +1,6 @@
-// What one run reads once for all its devices: the /proc files it needs, on first use, forgotten as
-// the next listing starts. The hwdb's answers outlive it, in the catalog's own state.
+// What a run reads beside sysfs: the /proc files it needs and udev's names of volumes, read once for all
+// its devices on first use and forgotten as the next listing starts, and the files read per device
+// there. The hwdb's answers outlive it, in the catalog's own state.
 #pragma once
 
 #include "CatalogState.h"
@@ -9,13 +10,17 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace winapi {
 
-// /proc is not part of a mocked /sys: tests point these at files of their own.
+// What the catalog reads outside /sys. None is part of a mocked /sys: tests point them at their own.
 struct SysfsCatalogFiles {
     std::string CpuInfo = "/proc/cpuinfo";
     std::string MountInfo = "/proc/self/mountinfo";
+    std::string Asound = "/proc/asound";            // the sound cards' PCM devices, cardN/pcmMp/info
+    std::string UdevData = "/run/udev/data";        // udev's database, a file per device ("b259:1")
+    std::string DiskByLabel = "/dev/disk/by-label"; // udev's links of labelled file systems
 };
 
 class RunState {
@@ -27,6 +32,13 @@ public:
     const std::set<std::string>& MountedDevices();            // "major:minor" of every mounted device
     const std::map<unsigned long, std::string>& CpuModels();  // "model name" by processor number
     const std::map<unsigned long, proc::ArmCore>& ArmCores(); // implementer and part by processor number
+    // The name the kernel gives PCM device Device of card Card ("HDMI 0"), from its info file; empty
+    // without one.
+    std::string PcmName(unsigned long Card, unsigned long Device, bool Capture);
+    // The label of the file system on the block device of these numbers ("259:1") and kernel name
+    // ("nvme0n1p1"), as udev knows it: from its database, else from its /dev/disk/by-label link; empty
+    // where udev names none (no disk is read).
+    std::string VolumeLabel(std::string_view Dev, std::string_view Name);
     // The hwdb's value of Property for Key; empty when it has none.
     const std::string& Hwdb(const std::string& Key, const char* Property) { return FCatalog.Hwdb(Key, Property); }
 
@@ -37,7 +49,8 @@ private:
     void ReadCpuInfo();
 
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
-    std::map<unsigned long, proc::ArmCore> FArmCores; // read with FCpuModels
+    std::map<unsigned long, proc::ArmCore> FArmCores;              // read with FCpuModels
+    std::optional<std::map<std::string, std::string>> FLabelLinks; // label by the name a link leads to
 };
 
 } // namespace winapi

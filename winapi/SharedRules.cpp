@@ -134,13 +134,14 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run, unsigned long* Class
     const bool Described = ReadDescriptor(Device, Descriptor);
     const std::string Product = !Described || Descriptor.ProductString != 0 ? Device.ReadText("product") : "";
     const bool HaveIds = Described || ReadIdAttributes(Device, Descriptor);
+    static const std::string NoModel;
     const std::string& Model =
         HaveIds ? Run.Hwdb(parse::UsbHwdbKey(static_cast<std::uint32_t>(Descriptor.Vendor << 16 | Descriptor.Id)),
                            "ID_MODEL_FROM_DATABASE")
-                : std::string();
+                : NoModel;
     // The device's own string, unless it is a shorter form of the hwdb's model ("MiniPro" of "Xperia
     // Mini Pro"), as the full ATA model is taken where it extends the cut one.
-    if (!Product.empty() && !parse::NameHolds(Model, Product))
+    if (!Product.empty() && (Model.empty() || !parse::NameHolds(Model, Product)))
         return Product;
     if (!Model.empty())
         return Model;

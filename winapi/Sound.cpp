@@ -17,14 +17,37 @@ bool IsCard(SysDevice& Device, RunState&)
     return parse::IsNumbered(Device.Name(), "card");
 }
 
-// AudioEndpoint: PCM devices, pcmC0D0p (playback) and pcmC0D0c (capture), named after their card.
+// AudioEndpoint: PCM devices, pcmC0D0p (playback) and pcmC0D0c (capture), each by the name its driver
+// gives it ("HDMI 0", "ALC287 Analog") with its card's, as Windows tells speakers from headphones and
+// HDMI outputs; where the kernel names none, as the card's speakers or microphone.
+
+// The card and device numbers of a PCM device's name, and whether it records; false for any other name.
+bool ParsePcm(std::string_view Name, unsigned long& Card, unsigned long& Number, bool& Capture)
+{
+    const std::size_t D = Name.find('D');
+    unsigned long long Value = 0;
+    if (Name.size() < 6 || Name.compare(0, 4, "pcmC") != 0 || D == std::string_view::npos || D == 4 ||
+        (Name.back() != 'p' && Name.back() != 'c') || D - 4 > 9 || Name.size() - D - 2 > 9)
+        return false;
+    const std::string_view CardDigits = Name.substr(4, D - 4);
+    const std::string_view DeviceDigits = Name.substr(D + 1, Name.size() - D - 2);
+    if (DeviceDigits.empty() || CardDigits.find_first_not_of("0123456789") != std::string_view::npos ||
+        DeviceDigits.find_first_not_of("0123456789") != std::string_view::npos || !parse::Decimal(CardDigits, Value))
+        return false;
+    Card = static_cast<unsigned long>(Value);
+    if (!parse::Decimal(DeviceDigits, Value))
+        return false;
+    Number = static_cast<unsigned long>(Value);
+    Capture = Name.back() == 'c';
+    return true;
+}
 
 bool IsPcm(SysDevice& Device, RunState&)
 {
-    const std::string_view Name = Device.Name();
-    if (Name.size() < 6 || Name.compare(0, 4, "pcmC") != 0)
-        return false;
-    return Name.back() == 'p' || Name.back() == 'c';
+    unsigned long Card = 0;
+    unsigned long Number = 0;
+    bool Capture = false;
+    return ParsePcm(Device.Name(), Card, Number, Capture);
 }
 
 std::string EndpointName(SysDevice& Device, RunState& Run)
@@ -33,7 +56,13 @@ std::string EndpointName(SysDevice& Device, RunState& Run)
     std::string CardName = Card ? BusName(*Card, Run) : std::string();
     if (CardName.empty())
         CardName = "High Definition Audio Device";
-    const bool Capture = Device.Name().back() == 'c';
+    unsigned long CardNumber = 0;
+    unsigned long Number = 0;
+    bool Capture = false;
+    ParsePcm(Device.Name(), CardNumber, Number, Capture);
+    // A device's playback and capture may share one name ("HDA Analog"): the one that records says so.
+    if (const std::string Pcm = Run.PcmName(CardNumber, Number, Capture); !Pcm.empty())
+        return Pcm + (Capture ? " input (" : " (") + CardName + ")";
     return std::string(Capture ? "Microphone (" : "Speakers (") + CardName + ")";
 }
 

@@ -111,6 +111,15 @@ bool IsVolume(SysDevice& Device, RunState&)
     return (Type == "partition" && !Device.IsVirtual()) || (Type == "disk" && IsNumbered(Device.Name(), "dm-"));
 }
 
+// The file system's label, as udev knows it; no disk is read.
+std::string VolumeName(SysDevice& Device, RunState& Run)
+{
+    std::string_view Name = Device.Uevent("DEVNAME");
+    if (Name.empty())
+        Name = Device.Name();
+    return Run.VolumeLabel(Device.Dev(), Name);
+}
+
 bool IsWholeDiskVolume(SysDevice& Device, RunState& Run)
 {
     return IsDisk(Device, Run) && Run.MountedDevices().count(std::string(Device.Dev())) != 0;
@@ -188,7 +197,7 @@ std::string MtdName(SysDevice& Device, RunState&)
 } // namespace
 
 const ClassRule DiskDrive = {{"block"}, IsDisk, DiskName};
-const ClassRule Volume = {{"block"}, IsVolume, nullptr, nullptr, IsWholeDiskVolume};
+const ClassRule Volume = {{"block"}, IsVolume, VolumeName, nullptr, IsWholeDiskVolume};
 const ClassRule CdRom = {{"block"}, IsCdRom, ParentVendorModel};
 const ClassRule FloppyDisk = {{"block"}, IsFloppy, nullptr};
 const ClassRule TapeDrive = {{"scsi_tape"}, IsTape, ParentVendorModel};

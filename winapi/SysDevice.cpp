@@ -19,10 +19,12 @@ constexpr std::string_view DevicesRoot = "/sys/devices/";
 } // namespace
 
 SysDevice::SysDevice(std::string Path, const char* Subsystem, const char* Devtype)
-    : FPath(std::move(Path)), FInSysfs(FPath == "/sys" || sysfs::IsUnder(FPath, "/sys/")), FDevtype(Devtype)
+    : FPath(std::move(Path)), FInSysfs(std::string_view(FPath) == "/sys" || sysfs::IsUnder(FPath, "/sys/"))
 {
     if (Subsystem != nullptr)
-        FSubsystem = Subsystem;
+        FListedSubsystem = Subsystem;
+    if (Devtype != nullptr)
+        FDevtype = Devtype;
 }
 
 std::string_view SysDevice::Name() const
@@ -41,6 +43,8 @@ bool SysDevice::Present() const
 
 std::string_view SysDevice::Subsystem()
 {
+    if (FListedSubsystem)
+        return *FListedSubsystem;
     if (!FSubsystem)
         FSubsystem = std::string(sysfs::LastComponent(Link("subsystem")));
     return *FSubsystem;
@@ -48,7 +52,7 @@ std::string_view SysDevice::Subsystem()
 
 std::string_view SysDevice::Devtype()
 {
-    return FDevtype != nullptr ? std::string_view(FDevtype) : Uevent("DEVTYPE");
+    return FDevtype ? *FDevtype : Uevent("DEVTYPE");
 }
 
 std::string_view SysDevice::Uevent(const char* Key)

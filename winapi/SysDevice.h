@@ -18,7 +18,8 @@ public:
     explicit SysDevice(std::string Path, const char* Subsystem = nullptr, const char* Devtype = nullptr);
 
     const std::string& Path() const { return FPath; }
-    std::string_view Name() const; // the last component of the path: "sda", "0000:00:14.0"
+    std::string TakePath() && { return std::move(FPath); } // the path, for a device no longer needed
+    std::string_view Name() const;                         // the last component of the path: "sda", "0000:00:14.0"
 
     // Whether the path still holds a device: a folder with a uevent file (or, outside /sys/devices,
     // a folder such as the device tree's).
@@ -50,9 +51,11 @@ public:
 
 private:
     std::string FPath;
-    bool FInSysfs; // only paths under /sys: a key that is not one names no device
+    bool FInSysfs;                                    // only paths under /sys: a key that is not one names no device
+    std::optional<std::string_view> FListedSubsystem; // when the listing told it; else its link, read once
+                                                      // into FSubsystem
     std::optional<std::string> FSubsystem;
-    const char* FDevtype; // when the listing told it; else DEVTYPE of the uevent
+    std::optional<std::string_view> FDevtype; // when the listing told it; else DEVTYPE of the uevent
     std::optional<std::string> FUevent;
     std::optional<std::string> FDev;
 };

@@ -79,14 +79,20 @@ std::string LinkTarget(std::string_view Dir, std::string_view To)
     return std::string(Normal, Length);
 }
 
-std::string ReadLink(std::string_view Dir, std::string_view Name)
+std::string ReadLinkText(std::string_view Dir, std::string_view Name)
 {
     char Link[PATH_MAX];
     char Target[PATH_MAX];
     if (!JoinInto(Dir, Name, Link))
         return {};
     const ssize_t Got = ::readlink(Link, Target, sizeof Target - 1);
-    return Got > 0 ? LinkTarget(Dir, std::string_view(Target, static_cast<std::size_t>(Got))) : std::string();
+    return Got > 0 ? std::string(Target, static_cast<std::size_t>(Got)) : std::string();
+}
+
+std::string ReadLink(std::string_view Dir, std::string_view Name)
+{
+    const std::string Target = ReadLinkText(Dir, Name);
+    return Target.empty() ? std::string() : LinkTarget(Dir, Target);
 }
 
 ssize_t ReadFile(const char* Path, char* Buffer, std::size_t Size)
@@ -134,16 +140,50 @@ bool Readable()
     return true;
 }
 
+namespace {
+
+// Whether component A comes before component B. A name that ends in a number ("cpu12", "ttyS3", "sda1")
+// stands by what comes before the number, then by the number, so cpu9 comes before cpu10 as the kernel
+// numbers them; any other by its bytes. Where two numbers are the same but for their zeros ("01" and
+// "1"), by the bytes.
+bool ComponentBefore(std::string_view A, std::string_view B)
+{
+    const auto Number = [](std::string_view Name) {
+        const std::size_t Last = Name.find_last_not_of("0123456789");
+        return Name.substr(Last == std::string_view::npos ? 0 : Last + 1);
+    };
+    const std::string_view NumberA = Number(A);
+    const std::string_view NumberB = Number(B);
+    const std::string_view TextA = A.substr(0, A.size() - NumberA.size());
+    const std::string_view TextB = B.substr(0, B.size() - NumberB.size());
+    if (TextA != TextB)
+        return TextA < TextB;
+    if (NumberA.empty() || NumberB.empty())
+        return NumberA.size() < NumberB.size();
+    const std::string_view ValueA = NumberA.substr(std::min(NumberA.find_first_not_of('0'), NumberA.size() - 1));
+    const std::string_view ValueB = NumberB.substr(std::min(NumberB.find_first_not_of('0'), NumberB.size() - 1));
+    if (ValueA.size() != ValueB.size())
+        return ValueA.size() < ValueB.size();
+    return ValueA != ValueB ? ValueA < ValueB : A < B;
+}
+
+} // namespace
+
 bool PathBefore(std::string_view A, std::string_view B)
 {
-    const auto Differ = std::mismatch(A.begin(), A.end(), B.begin(), B.end());
-    if (Differ.first == A.end() || Differ.second == B.end())
-        return A.size() < B.size(); // the same, or one a beginning of the other
-    // Where one component ends and the other goes on, the one that ends comes first: a parent before what
-    // lies below it, "sda/x" before "sda1".
-    if (*Differ.first == '/' || *Differ.second == '/')
-        return *Differ.first == '/';
-    return static_cast<unsigned char>(*Differ.first) < static_cast<unsigned char>(*Differ.second);
+    // Component by component: the first that differs decides, and a path ends before what lies below it.
+    for (;;) {
+        const std::size_t EndA = std::min(A.find('/'), A.size());
+        const std::size_t EndB = std::min(B.find('/'), B.size());
+        const std::string_view First = A.substr(0, EndA);
+        const std::string_view Second = B.substr(0, EndB);
+        if (First != Second)
+            return ComponentBefore(First, Second);
+        if (EndA == A.size() || EndB == B.size())
+            return EndA == A.size() && EndB != B.size();
+        A.remove_prefix(EndA + 1);
+        B.remove_prefix(EndB + 1);
+    }
 }
 
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)

@@ -31,6 +31,8 @@ bool IsUnder(std::string_view Path, std::string_view Root);
 std::string LinkTarget(std::string_view Dir, std::string_view To);
 // Where the link Dir/Name leads, as LinkTarget makes it; empty when it is no link.
 std::string ReadLink(std::string_view Dir, std::string_view Name);
+// The target of the link Dir/Name as it is written ("../../sda1"); empty when it is no link.
+std::string ReadLinkText(std::string_view Dir, std::string_view Name);
 
 // The file at Path into Buffer: one open and one read of at most Size bytes. The kernel hands an
 // attribute out whole in the first read of a page, so one read is all. The bytes read, or -1 when
@@ -57,8 +59,9 @@ template <class F> bool ForEachEntry(const std::string& Dir, F&& Entry)
 // Whether /sys can be read at all: without it a listing fails rather than finding nothing.
 bool Readable();
 
-// Whether path A comes before path B in the order devices are listed in: component by component, each
-// by its bytes, a parent before what lies below it.
+// Whether path A comes before path B in the order devices are listed in: component by component, a
+// parent before what lies below it; a name that ends in a number by the text before it and then the
+// number (cpu9 before cpu10), any other by its bytes.
 bool PathBefore(std::string_view A, std::string_view B);
 
 // A device as a subsystem's listing names it: its sysfs path, the subsystem it was listed under and,

@@ -37,7 +37,7 @@ public:
             // description's error then.
             SysDevice Device(std::move(Candidate.Path), Candidate.Subsystem, Candidate.Devtype);
             if (ClassOf(Device, FRun) == Class || (Rule.AlsoTakes != nullptr && Rule.AlsoTakes(Device, FRun)))
-                Devices.push_back(Device.Path());
+                Devices.push_back(std::move(Device).TakePath());
         }
         return ERROR_SUCCESS;
     }

@@ -30,12 +30,11 @@ bool ReadNumber(std::string_view Name, std::size_t& At, unsigned& Value)
     return At > Start;
 }
 
-// The numbers of a name on the usb bus: a root hub's "usb<bus>" gives its bus; a device's
-// "<bus>-<port>[.<port>...]" its bus and ports, from the root hub down. False for any other name (an
-// interface has a colon in its name; a controller's is its own bus's).
-bool UsbNumbers(std::string_view Name, bool& RootHub, std::vector<unsigned>& Numbers)
+// The numbers of a name on the usb bus, each handed to Number in turn: a root hub's "usb<bus>" gives its
+// bus; a device's "<bus>-<port>[.<port>...]" its bus and ports, from the root hub down. False for any
+// other name (an interface has a colon in its name; a controller's is its own bus's).
+template <class F> bool ForEachUsbNumber(std::string_view Name, bool& RootHub, F&& Number)
 {
-    Numbers.clear();
     std::size_t At = 0;
     unsigned Value = 0;
     RootHub = Name.compare(0, 3, "usb") == 0;
@@ -43,16 +42,16 @@ bool UsbNumbers(std::string_view Name, bool& RootHub, std::vector<unsigned>& Num
         At = 3;
         if (!ReadNumber(Name, At, Value) || At != Name.size())
             return false;
-        Numbers.push_back(Value);
+        Number(Value);
         return true;
     }
     if (!ReadNumber(Name, At, Value) || At == Name.size() || Name[At++] != '-')
         return false;
-    Numbers.push_back(Value);
+    Number(Value);
     for (;;) {
         if (!ReadNumber(Name, At, Value) || Value == 0)
             return false;
-        Numbers.push_back(Value);
+        Number(Value);
         if (At == Name.size())
             return true;
         if (Name[At++] != '.')
@@ -60,18 +59,32 @@ bool UsbNumbers(std::string_view Name, bool& RootHub, std::vector<unsigned>& Num
     }
 }
 
+// Whether Name is a usb name, and of which kind; with a device's bus and the port it is on.
+bool ParseUsbName(std::string_view Name, bool& RootHub, unsigned& Bus, unsigned& Port)
+{
+    bool First = true;
+    return ForEachUsbNumber(Name, RootHub, [&](unsigned Value) {
+        if (First)
+            Bus = Value;
+        Port = Value;
+        First = false;
+    });
+}
+
 bool IsRootHubName(std::string_view Name)
 {
     bool RootHub = false;
-    std::vector<unsigned> Numbers;
-    return UsbNumbers(Name, RootHub, Numbers) && RootHub;
+    unsigned Bus = 0;
+    unsigned Port = 0;
+    return ParseUsbName(Name, RootHub, Bus, Port) && RootHub;
 }
 
 bool IsPortName(std::string_view Name)
 {
     bool RootHub = false;
-    std::vector<unsigned> Numbers;
-    return UsbNumbers(Name, RootHub, Numbers) && !RootHub;
+    unsigned Bus = 0;
+    unsigned Port = 0;
+    return ParseUsbName(Name, RootHub, Bus, Port) && !RootHub;
 }
 
 // A path as the usb bus orders it, its components' numbers read once: devices on ports first, then root
@@ -86,7 +99,7 @@ public:
             Component Part;
             Part.Text = Path.substr(Start, End - Start);
             bool RootHub = false;
-            if (!UsbNumbers(Part.Text, RootHub, Part.Numbers))
+            if (!ForEachUsbNumber(Part.Text, RootHub, [&](unsigned Value) { Part.Numbers.push_back(Value); }))
                 Part.Numbers.clear();
             Part.Kind = Part.Numbers.empty() ? Other : RootHub ? RootHubName : PortName;
             Components.push_back(std::move(Part));
@@ -147,49 +160,33 @@ bool ListBus(std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices)
         if (Name.find(':') != std::string_view::npos)
             return; // an interface, as most entries are
         bool RootHub = false;
-        std::vector<unsigned> Numbers;
-        const bool Usb = UsbNumbers(Name, RootHub, Numbers);
+        unsigned Bus = 0;
+        unsigned Port = 0;
+        const bool Usb = ParseUsbName(Name, RootHub, Bus, Port);
         if (Usb && !RootHub) {
-            Devices.push_back({std::string(Name), Numbers.front(), Numbers.back()});
+            Devices.push_back({std::string(Name), Bus, Port});
             return;
         }
         std::string Path = sysfs::ReadLink(BusDir, Name);
         if (Path.empty())
             return;
         if (Usb)
-            Anchors.push_back({UsbDevice(std::move(Path)), static_cast<long>(Numbers.front())});
+            Anchors.push_back({UsbDevice(std::move(Path)), static_cast<long>(Bus)});
         else
             Anchors.push_back({{std::move(Path), "usb", nullptr}, -1});
     });
 }
 
-// The host controllers that are no PCI devices (on a SoC: dwc2, DWC3's xHCI, EHCI and OHCI on the
-// platform bus, ChipIdea), each the device its root hubs hang on. A controller whose port is in device
-// mode has no root hub, and no entry.
-void ListPlatformControllers(std::vector<Anchor>& Anchors)
+// The host controllers: the devices root hubs hang on, a PCI device or, on a SoC, a platform device (dwc2,
+// DWC3's xHCI, EHCI and OHCI on the platform bus, ChipIdea). A controller without its driver has no root
+// hub, and is Unknown's; one whose port is in device mode has none either, and lists nothing.
+void ListControllers(std::vector<Anchor>& Anchors)
 {
     const std::size_t RootHubs = Anchors.size();
-    for (std::size_t Index = 0; Index < RootHubs; ++Index) {
-        if (Anchors[Index].Bus < 0)
-            continue;
-        std::optional<SysDevice> Up = SysDevice(Anchors[Index].Device.Path).Parent();
-        if (Up && Up->Subsystem() != "pci")
-            Anchors.push_back({{Up->Path(), nullptr, nullptr}, -1});
-    }
-}
-
-// The PCI USB host controllers (class 0C03).
-void ListPciControllers(std::vector<Anchor>& Anchors)
-{
-    const std::string Dir = "/sys/bus/pci/devices";
-    sysfs::ForEachEntry(Dir, [&](const char* Name) {
-        SysDevice Device(sysfs::Join(Dir, Name), "pci");
-        if (!PciClassIs(Device, 0x0C03, 8))
-            return;
-        std::string Path = sysfs::ReadLink(Dir, Name);
-        if (!Path.empty())
-            Anchors.push_back({{std::move(Path), "pci", nullptr}, -1});
-    });
+    for (std::size_t Index = 0; Index < RootHubs; ++Index)
+        if (Anchors[Index].Bus >= 0)
+            if (std::optional<SysDevice> Up = SysDevice(Anchors[Index].Device.Path).Parent())
+                Anchors.push_back({{Up->Path(), nullptr, nullptr}, -1});
 }
 
 // Places the devices whose root hub is gone (it went as the listing ran) by their links instead.
@@ -213,17 +210,15 @@ void PlaceOrphans(std::vector<Anchor>& Anchors, std::vector<PortDevice>& Devices
 // The devices on each hub's ports in the order of the ports, by the hub's name (PortDevice::Hub).
 using HubPorts = std::unordered_map<std::string_view, std::vector<const PortDevice*>>;
 
-// The devices on the ports of the hub Hub at HubPath, each followed by what hangs on it.
-void PutUnder(const std::string& HubPath, std::string_view Hub, const HubPorts& Ports,
-              std::vector<sysfs::ListedDevice>& Listed)
+// The devices on the ports of the hub Hub, listed at Listed[HubAt], each followed by what hangs on it.
+void PutUnder(std::size_t HubAt, std::string_view Hub, const HubPorts& Ports, std::vector<sysfs::ListedDevice>& Listed)
 {
     const auto Found = Ports.find(Hub);
     if (Found == Ports.end())
         return;
     for (const PortDevice* Device : Found->second) {
-        std::string Path = sysfs::Join(HubPath, Device->Name);
-        Listed.push_back(UsbDevice(Path));
-        PutUnder(Path, Device->Name, Ports, Listed);
+        Listed.push_back(UsbDevice(sysfs::Join(Listed[HubAt].Path, Device->Name)));
+        PutUnder(Listed.size() - 1, Device->Name, Ports, Listed);
     }
 }
 
@@ -246,10 +241,9 @@ void PutUnderHubs(std::vector<Anchor>& Anchors, const std::vector<PortDevice>& D
     for (const auto& [Key, Item] : Ordered) {
         if (!Listed.empty() && Listed.back().Path == Item->Device.Path)
             continue; // one device listed twice
-        const std::string Path = Item->Device.Path;
         Listed.push_back(std::move(Item->Device));
         if (Item->Bus >= 0)
-            PutUnder(Path, std::to_string(Item->Bus) + "-", Ports, Listed);
+            PutUnder(Listed.size() - 1, std::to_string(Item->Bus) + "-", Ports, Listed);
     }
 }
 
@@ -259,8 +253,7 @@ bool ListUsb(RunState&, std::vector<sysfs::ListedDevice>& Candidates)
     std::vector<PortDevice> Devices;
     if (!ListBus(Anchors, Devices) && !sysfs::Readable())
         return false;
-    ListPlatformControllers(Anchors);
-    ListPciControllers(Anchors);
+    ListControllers(Anchors);
     PlaceOrphans(Anchors, Devices);
     PutUnderHubs(Anchors, Devices, Candidates);
     return true;
@@ -276,11 +269,8 @@ bool HasRootHub(const SysDevice& Device)
 
 bool IsUsb(SysDevice& Device, RunState&)
 {
-    const std::string_view Subsystem = Device.Subsystem();
-    if (Subsystem == "usb")
+    if (Device.Subsystem() == "usb")
         return Device.Devtype() == "usb_device";
-    if (Subsystem == "pci")
-        return PciClassIs(Device, 0x0C03, 8);
     return HasRootHub(Device);
 }
 

@@ -367,7 +367,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const Contents C = Read(Data, Size, All);
     WriteMachine(C, ProcDir);
 
-    const winapi::SysfsCatalogFiles Files{(ProcDir / "cpuinfo").string(), (ProcDir / "mountinfo").string()};
+    // What the catalog reads outside /sys, from the input's machine; no sound cards or udev of the host's.
+    const winapi::SysfsCatalogFiles Files{(ProcDir / "cpuinfo").string(), (ProcDir / "mountinfo").string(),
+                                          (ProcDir / "asound").string(), (ProcDir / "udev").string(),
+                                          (ProcDir / "by-label").string()};
     // The hwdb's values are C strings: an answer ends at its first NUL.
     const std::string Model = C.Extra[HwdbModel].c_str();
     const std::string Other = C.Extra[HwdbOther].c_str();

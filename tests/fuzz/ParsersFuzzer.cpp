@@ -1,6 +1,7 @@
 // Fuzzes the parsers of what sysfs, device firmware and /proc hand out, each called directly. The first
 // byte picks the parser, the rest is its input. Each answer is checked against what the parser promises:
 // bounded by its input, trimmed and printable where it says so, and round trips where the format allows.
+#include <Edid.h>
 #include <Parse.h>
 #include <ProcFiles.h>
 #include <Sysfs.h>
@@ -185,11 +186,10 @@ void FuzzEdid(std::string_view In, bool WithHeader)
     std::string Edid(In);
     if (WithHeader) // a valid header, so that mutation works on the descriptors
         Edid.insert(0, std::string("\x00\xff\xff\xff\xff\xff\xff\x00", 8));
-    const std::string Name = parse::EdidMonitorName(Edid);
-    Check(Name.size() <= 13, "EdidMonitorName", "gave a name longer than a descriptor holds");
-    Check(PrintableAscii(Name) && Trimmed(Name), "EdidMonitorName", "gave an untrimmed or unprintable name");
+    const std::string Name = winapi::edid::MonitorName(Edid);
+    Check(PrintableAscii(Name) && Trimmed(Name), "MonitorName", "gave an untrimmed or unprintable name");
     if (Edid.size() < 128 || Edid.compare(0, 8, std::string("\x00\xff\xff\xff\xff\xff\xff\x00", 8)) != 0)
-        Check(Name.empty(), "EdidMonitorName", "named a monitor without a valid EDID header");
+        Check(Name.empty(), "MonitorName", "named a monitor without a valid EDID header");
 }
 
 void FuzzVpd(std::string_view In, bool Page89)
@@ -274,6 +274,24 @@ void FuzzCpuInfo(std::string_view In)
           "did not read back the model name written");
 }
 
+// The names kept outside sysfs: a label from udev's database and a PCM device's name are one trimmed line
+// of text, and an escape written by udev reads back as the byte it stands for.
+void FuzzOutsideNames(std::string_view In)
+{
+    const std::string Label = parse::UdevLabel(In);
+    Check(Trimmed(Label) && Label.find_first_of(std::string("\n\r\t\0", 4)) == std::string::npos, "UdevLabel",
+          "gave an untrimmed label or one with a control byte");
+    const std::string Pcm = proc::PcmName(In);
+    Check(Trimmed(Pcm) && Pcm.find('\n') == std::string::npos, "PcmName", "gave an untrimmed or broken name");
+    if (!In.empty()) {
+        char Escaped[8];
+        std::snprintf(Escaped, sizeof Escaped, "\\x%02x", static_cast<unsigned char>(In[0]));
+        const std::string Plain = parse::UdevUnescape(Escaped);
+        const bool Control = static_cast<unsigned char>(In[0]) < 0x20 || In[0] == 0x7F;
+        Check(Control ? Plain.empty() : Plain == std::string(1, In[0]), "UdevUnescape", "did not undo an escape");
+    }
+}
+
 void FuzzMountInfo(std::string_view In)
 {
     std::size_t Lines = 0;
@@ -314,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (Size == 0)
         return 0;
     const std::string_view In(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-    switch (Data[0] % 15) {
+    switch (Data[0] % 16) {
     case 0:
         FuzzTrim(In);
         break;
@@ -359,6 +377,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         break;
     case 14:
         FuzzPathOrder(In);
+        break;
+    case 15:
+        FuzzOutsideNames(In);
         break;
     }
     return 0;

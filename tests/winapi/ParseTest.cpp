@@ -1,4 +1,4 @@
-// The parsers behind the device rules: numbers, capability bitmaps, uevent files, EDID names, VPD pages,
+// The parsers behind the device rules: numbers, capability bitmaps, uevent files, VPD pages,
 // the names the kernel joins, /proc/cpuinfo and mountinfo, and where a sysfs link leads.
 #include "Parse.h"
 #include "DeviceTree.h"
@@ -14,7 +14,6 @@
 namespace {
 
 using winapi::parse::BitmapHas;
-using winapi::parse::EdidMonitorName;
 using winapi::parse::VpdAtaIdentifyModel;
 using winapi::parse::VpdT10AtaModel;
 using winapi::proc::CpuModels;
@@ -51,37 +50,6 @@ TEST(Bitmap, WordsAreMostSignificantFirstAndBitsCountFromTheRight)
         EXPECT_EQ(BitmapHas(C.Bitmap, C.Bit), C.Set) << '"' << C.Bitmap << "\" bit " << C.Bit;
 }
 
-std::string Edid(const std::string& Name, unsigned char Tag = 0xFC, std::size_t Slot = 1)
-{
-    std::string Block(128, '\0');
-    const unsigned char Header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-    Block.replace(0, 8, reinterpret_cast<const char*>(Header), 8);
-    // Slot 0 holds a detailed timing (non-zero pixel clock), as real panels do.
-    Block[54] = 0x1A;
-    Block[55] = 0x36;
-    const std::size_t At = 54 + 18 * Slot;
-    Block[At + 3] = static_cast<char>(Tag);
-    std::string Text = Name.substr(0, 13);
-    if (Text.size() < 13)
-        Text += '\n';
-    Text.resize(13, ' ');
-    Block.replace(At + 5, 13, Text);
-    return Block;
-}
-
-TEST(Edid, NameComesFromTheMonitorNameDescriptor)
-{
-    EXPECT_EQ(EdidMonitorName(Edid("DELL U2720Q")), "DELL U2720Q");
-    EXPECT_EQ(EdidMonitorName(Edid("ABCDEFGHIJKLM")), "ABCDEFGHIJKLM") << "13 characters, no terminator";
-    EXPECT_EQ(EdidMonitorName(Edid("LG", 0xFC, 3)), "LG") << "in the last slot";
-    EXPECT_EQ(EdidMonitorName(Edid("SERIAL123", 0xFF)), "") << "a serial-number descriptor is not the name";
-    EXPECT_EQ(EdidMonitorName(Edid("DELL").substr(0, 100)), "") << "a truncated block";
-    std::string BadHeader = Edid("DELL");
-    BadHeader[1] = 0;
-    EXPECT_EQ(EdidMonitorName(BadHeader), "");
-    EXPECT_EQ(EdidMonitorName(""), "");
-}
-
 TEST(CpuInfo, ModelNamesByProcessorNumber)
 {
     const std::string Text = "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7\n\n"
@@ -98,20 +66,34 @@ TEST(CpuInfo, ModelNamesByProcessorNumber)
     EXPECT_TRUE(CpuModels("processor : 99999999999999999999\nmodel name : x\n").empty());
 }
 
-// arm64's /proc/cpuinfo names no model: each processor's implementer and part, where it gives both.
+// ARM's /proc/cpuinfo names no model: each processor's implementer and part, where it gives both, in its
+// own block (arm64) or once after the blocks for all (a 32-bit ARM kernel).
 TEST(CpuInfo, ArmCoresByProcessorNumber)
 {
     const std::string Text = "processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: 0x41\nCPU architecture: 8\n"
                              "CPU variant\t: 0x0\nCPU part\t: 0xd03\nCPU revision\t: 4\n\n"
                              "processor\t: 4\nCPU implementer\t: 0x41\nCPU part\t: 0xd08\n\n"
-                             "processor\t: 5\nCPU implementer\t: 0x41\n\n" // no part
-                             "CPU part\t: 0xd0b\n";                        // in no processor's block
+                             "processor\t: 5\nCPU implementer\t: 0x41\n\n"; // no part
     const auto Cores = winapi::proc::ArmCores(Text);
     ASSERT_EQ(Cores.size(), 2u);
     EXPECT_EQ(Cores.at(0).Implementer, 0x41u);
     EXPECT_EQ(Cores.at(0).Part, 0xd03u);
     EXPECT_EQ(Cores.at(4).Part, 0xd08u);
     EXPECT_TRUE(winapi::proc::ArmCores("processor : 0\nmodel name : Intel(R) Core(TM) i7\n").empty());
+
+    const std::string Armv7 = "Processor\t: ARMv7 Processor rev 4 (v7l)\nprocessor\t: 0\nBogoMIPS\t: 1694.10\n\n"
+                              "processor\t: 1\nBogoMIPS\t: 1694.10\n\nFeatures\t: swp half thumb\n"
+                              "CPU implementer\t: 0x41\nCPU architecture: 7\nCPU variant\t: 0x2\nCPU part\t: 0xc0f\n"
+                              "CPU revision\t: 4\n\nHardware\t: SAMSUNG EXYNOS5 (Flattened Device Tree)\n";
+    const auto Shared = winapi::proc::ArmCores(Armv7);
+    ASSERT_EQ(Shared.size(), 2u) << "the two processors, not the \"Processor\" line above them";
+    for (const auto& [Processor, Core] : Shared) {
+        EXPECT_EQ(Core.Implementer, 0x41u) << Processor;
+        EXPECT_EQ(Core.Part, 0xc0fu) << Processor;
+    }
+    EXPECT_TRUE(CpuModels(Armv7).empty()) << "\"Processor\" is no model name";
+    // Fields of no processor's block name no processor by themselves.
+    EXPECT_TRUE(winapi::proc::ArmCores("CPU implementer\t: 0x41\nCPU part\t: 0xc0f\n").empty());
 }
 
 // The names of a device tree: its compatibles as names of devices and of cores, its cells and string lists.
@@ -142,6 +124,43 @@ TEST(DeviceTree, NamesFromCompatibles)
     winapi::parse::ForEachString(std::string("raspberrypi,4-model-b\0brcm,bcm2711\0\0x", 37),
                                  [&](std::string_view String) { Strings.emplace_back(String); });
     EXPECT_EQ(Strings, (std::vector<std::string>{"raspberrypi,4-model-b", "brcm,bcm2711", "x"}));
+}
+
+// The names udev and ALSA keep outside sysfs: a file system's label in udev's database and links, with
+// udev's escapes undone; a PCM device's name in its info file.
+TEST(NamesOutsideSysfs, VolumeLabelsAndPcmNames)
+{
+    const struct {
+        const char* Database;
+        const char* Label;
+    } Labels[] = {
+        {"S:disk/by-label/EFI\\x20System\nE:ID_FS_LABEL=EFI_System\nE:ID_FS_LABEL_ENC=EFI\\x20System\n", "EFI System"},
+        {"E:ID_FS_LABEL=WINRE_DRV\n", "WINRE_DRV"},                                      // the safe form alone
+        {"E:ID_FS_LABEL_ENC=Donn\xc3\xa9\\x2fes\nE:ID_FS_LABEL=x\n", "Donn\xc3\xa9/es"}, // UTF-8 kept, \x2f undone
+        {"E:ID_FS_TYPE=ext4\nE:ID_FS_UUID=1234\n", ""},                                  // no label
+        {"E:ID_FS_LABEL_ENC=bad\\x0aname\nE:ID_FS_LABEL=bad_name\n", "bad_name"},        // a control byte is no label
+        {"E:ID_FS_LABEL_ENC=\\x2\n", "\\x2"},                                            // a cut escape stands as it is
+        {"", ""},
+    };
+    for (const auto& Case : Labels)
+        EXPECT_EQ(winapi::parse::UdevLabel(Case.Database), Case.Label) << Case.Database;
+    EXPECT_EQ(winapi::parse::UdevUnescape("EFI\\x20System"), "EFI System");
+    EXPECT_EQ(winapi::parse::UdevUnescape("tab\\x09"), "");
+
+    const struct {
+        const char* Info;
+        const char* Name;
+    } Pcms[] = {
+        {"card: 1\ndevice: 3\nsubdevice: 0\nstream: PLAYBACK\nid: HDMI 0\nname: HDMI 0\nsubname: subdevice #0\n",
+         "HDMI 0"},
+        {"card: 0\ndevice: 0\nstream: CAPTURE\nid: HDA Analog (*)\nname: \nsubname: subdevice #0\n", "HDA Analog"},
+        {"id: ALC287 Analog\nname: ALC287 Analog\n", "ALC287 Analog"},
+        {"id: (*)\nname:\n", "(*)"},
+        {"id: HDMI1  (*)\n", "HDMI1"}, // what the mark leaves is trimmed too
+        {"card: 0\n", ""},
+    };
+    for (const auto& Case : Pcms)
+        EXPECT_EQ(winapi::proc::PcmName(Case.Info), Case.Name) << Case.Info;
 }
 
 TEST(MountInfo, MajorMinorOfEveryMount)

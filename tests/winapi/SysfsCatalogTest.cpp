@@ -205,6 +205,61 @@ std::vector<MachineCase> Machines()
              {"Camera", {}}, // the one video node is the VPU's
              {"Unknown", {"Freescale imx8mm-csi"}},
          }},
+        // A 2024 laptop: file systems labelled in udev's database, in its by-label links, in both and in
+        // neither; a panel named only by its EDID's data strings, a monitor whose name is split over two
+        // descriptors, a writeback connector; PCM devices named by the kernel; driverless PCI functions.
+        {"ultrabook",
+         {
+             {"USB",
+              {"Lunar Lake-M USB 3.2 Gen 2x1 xHCI Host Controller", "USB Root Hub", "USB Receiver", "USB Root Hub"}},
+             {"Volume", // the MSR, /boot and the LUKS container carry no label
+              {"EFI System", "Generic volume", "OS", "WINRE_DRV", "Generic volume", "Generic volume", "fedora"}},
+             {"DiskDrive", {"SAMSUNG MZVL21T0HCLR-00BL2"}},
+             {"Monitor", {"FLATRON L1510S", "AUO B140UAN02.1"}}, // not the writeback connector
+             {"Display", {"Lunar Lake [Intel Arc Graphics 130V / 140V]"}},
+             {"Media", {"AD104 High Definition Audio Controller", "Lunar Lake-M HD Audio Controller"}},
+             {"AudioEndpoint",
+              {"HDMI 0 (AD104 High Definition Audio Controller)", "HDMI 1 (AD104 High Definition Audio Controller)",
+               "HDMI 2 (AD104 High Definition Audio Controller)", "HDMI 3 (AD104 High Definition Audio Controller)",
+               "HDA Analog input (Lunar Lake-M HD Audio Controller)", "HDA Analog (Lunar Lake-M HD Audio Controller)",
+               "Deepbuffer HDA Analog (Lunar Lake-M HD Audio Controller)", "HDMI 1 (Lunar Lake-M HD Audio Controller)",
+               "HDMI 2 (Lunar Lake-M HD Audio Controller)", "HDMI 3 (Lunar Lake-M HD Audio Controller)",
+               "DMIC input (Lunar Lake-M HD Audio Controller)", "DMIC16kHz input (Lunar Lake-M HD Audio Controller)"}},
+             // Each function without its driver here alone: not the GPU in Display, nor the SMBus in System.
+             {"Unknown", {"AD104 [GeForce RTX 4070]", "Lunar Lake NPU", "Lunar Lake-M SMbus Controller"}},
+             {"System",
+              {"PCI Express Root Complex", "ACPI Power Button", "ACPI Lid", "Host bridge",
+               "Lunar Lake-M Thunderbolt 4 PCI Express Root Port",
+               "JHL6540 Thunderbolt 3 Bridge (C step) [Alpine Ridge 4C 2016]",
+               "JHL6540 Thunderbolt 3 Bridge (C step) [Alpine Ridge 4C 2016]", "Lunar Lake-M PCI Express Root Port",
+               "Lunar Lake-M LPC/eSPI Controller"}},
+             {"Net", {"BE201 320MHz"}},
+             {"SCSIAdapter", {"NVMe SSD Controller PM9A1/PM9A3/980PRO (SSD 980 PRO)"}},
+             {"HIDClass", {"Logitech USB Receiver", "Logitech USB Receiver", "Logitech USB Receiver"}},
+             {"Processor", std::vector<std::string>(8, "Intel(R) Core(TM) Ultra 7 258V")},
+             {"Computer", {"LENOVO 21NSCTO1WW"}},
+             {"Battery", {"5B11M90057"}},
+             {"Keyboard", {}},
+             {"Camera", {}},
+         }},
+        // A Raspberry Pi 3 on the firmware's camera stack: the camera node without a device, beside the
+        // codec's and the ISP's; the firmware's /chosen, which is no unknown device.
+        {"rpi3",
+         {
+             {"Computer", {"Raspberry Pi 3 Model B Plus Rev 1.3"}},
+             {"Processor", std::vector<std::string>(4, "ARM Cortex-A53")},
+             {"Camera", {"camera0"}},
+             {"Unknown", {}},
+             {"USB", {"DWC OTG Controller", "USB Root Hub", "USB 2.0 Hub", "USB 2.0 Hub", "USB Device"}},
+             {"Net", {"Broadcom Corp. Device 4345", "lan78xx"}},
+             {"DiskDrive", {"SL32G"}},
+             {"Volume", {"Generic volume", "Generic volume"}},
+             {"SDHost", {"Broadcom bcm2835-sdhost", "Broadcom bcm2835-mmc"}},
+             {"Media", {"High Definition Audio Device", "High Definition Audio Device"}},
+             {"AudioEndpoint",
+              {"bcm2835 HDMI 1 (High Definition Audio Device)", "bcm2835 Headphones (High Definition Audio Device)"}},
+             {"Display", {}},
+         }},
     };
 }
 
@@ -351,6 +406,53 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EachMachine, ::testing::ValuesIn(Machines()),
                              return std::string(Info.param.Machine);
                          });
 
+// ARM cores by their implementer and part, as the cpuinfo of machines sold up to 2025 prints them: arm64's
+// with each processor's own fields, a 32-bit kernel's with them once for all. Such a machine, with no
+// firmware record and no device tree, is an ARM PC, never an x64 one.
+TEST(ArmMachines, CoresAreNamedByTheirMakersNames)
+{
+    RequireUmockdev();
+    if (testing::Test::IsSkipped() || testing::Test::HasFailure())
+        return;
+    const auto Times = [](std::size_t Count, const char* Name) { return std::vector<std::string>(Count, Name); };
+    const auto Joined = [](std::vector<std::vector<std::string>> Parts) {
+        std::vector<std::string> All;
+        for (const auto& Part : Parts)
+            All.insert(All.end(), Part.begin(), Part.end());
+        return All;
+    };
+    const struct {
+        const char* Machine;
+        std::vector<std::string> Cores;
+    } Cases[] = {
+        {"m1pro", Joined({Times(2, "Apple M1 Pro Icestorm"), Times(8, "Apple M1 Pro Firestorm")})},
+        {"sd8gen2", Joined({Times(3, "ARM Cortex-A510"),
+                            Times(2, "ARM Cortex-A715"),
+                            Times(2, "ARM Cortex-A710"),
+                            {"ARM Cortex-X3"}})},
+        {"dgxspark", Joined({Times(5, "ARM Cortex-A725"), Times(5, "ARM Cortex-X925"), Times(5, "ARM Cortex-A725"),
+                             Times(5, "ARM Cortex-X925")})},
+        {"kunpeng920", Times(8, "HiSilicon TaiShan v110")},
+        {"exynos5250", Times(2, "ARM Cortex-A15")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Machine);
+        TestMachine Machine("cores/cpus");
+        ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
+        Machine.CpuInfoPath = std::string(CLASSDEVS_TEST_MACHINES) + "/cores/" + Case.Machine + ".cpuinfo";
+        for (std::size_t Index = 0; Index < Case.Cores.size(); ++Index)
+            Machine.Add("cpu", "cpu" + std::to_string(Index), "", {});
+        winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
+        const TCatalogListing Got = List("Processor");
+        winapi::InstallCatalog(nullptr);
+        // In the processors' order: cpu10 after cpu9.
+        EXPECT_EQ(Got.Lines, Case.Cores);
+        winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
+        EXPECT_EQ(List("Computer").Lines, std::vector<std::string>{"ARM-based PC"});
+        winapi::InstallCatalog(nullptr);
+    }
+}
+
 class SysfsCatalog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -436,24 +538,30 @@ TEST_F(SysfsCatalog, SetIsASnapshotAndAnUnpluggedDeviceFailsCleanly)
     EXPECT_EQ(std::count(Now.Lines.begin(), Now.Lines.end(), "Plugged Later"), 1);
 }
 
-// Off the usb bus, listed devices stand in byte order of their paths: where many agree well past where
-// all of them part (here after "/sys/devices/"), and where one ends before another.
-TEST_F(SysfsCatalog, ListedDevicesStandInByteOrderOfTheirPaths)
+// Listed devices stand in the order of their paths: where many agree well past where all of them part
+// (here after "/sys/devices/"), where one ends before another, and where names end in numbers, which
+// count as numbers (cpu9 before cpu10) but for their zeros.
+TEST_F(SysfsCatalog, ListedDevicesStandInTheOrderOfTheirPaths)
 {
-    for (const char* Name : {"cpu100000001", "cpu1000000000", "cpu100000000", "cpu10000000", "cpu9"})
+    for (const char* Name : {"cpu100000001", "cpu1000000000", "cpu100000000", "cpu10000000", "cpu9", "cpu09", "cpux"})
         Laptop->Add("cpu", Name, "", {});
     std::vector<winapi::sysfs::ListedDevice> Listing;
     ASSERT_TRUE(winapi::sysfs::ListDevices({"cpu"}, Listing));
     std::vector<std::string> Paths;
     for (const auto& Device : Listing)
-        Paths.push_back(Device.Path);
-    std::vector<std::string> Expected = Paths;
-    std::sort(Expected.begin(), Expected.end());
-    Expected.erase(std::unique(Expected.begin(), Expected.end()), Expected.end());
-    EXPECT_EQ(Paths, Expected);
-    for (const char* Name : {"/sys/devices/cpu9", "/sys/devices/cpu10000000", "/sys/devices/cpu100000000",
-                             "/sys/devices/cpu1000000000", "/sys/devices/cpu100000001", "/sys/devices/system/cpu/cpu0"})
-        EXPECT_NE(std::find(Paths.begin(), Paths.end(), Name), Paths.end()) << Name;
+        if (Device.Path.rfind("/sys/devices/cpu", 0) == 0)
+            Paths.push_back(Device.Path);
+    EXPECT_EQ(Paths, (std::vector<std::string>{"/sys/devices/cpu09", "/sys/devices/cpu9", "/sys/devices/cpu10000000",
+                                               "/sys/devices/cpu100000000", "/sys/devices/cpu100000001",
+                                               "/sys/devices/cpu1000000000", "/sys/devices/cpux"}));
+    for (const auto& [A, B] :
+         {std::pair{"/sys/devices/pci0000:00/0000:00:02.0", "/sys/devices/pci0000:00/0000:00:1d.0"},
+          std::pair{"/sys/block/sda", "/sys/block/sda/sda1"}, std::pair{"/sys/block/sda/x", "/sys/block/sda1"},
+          std::pair{"/sys/class/tty/ttyS2", "/sys/class/tty/ttyS10"},
+          std::pair{"/sys/block/nvme0n1p2", "/sys/block/nvme0n1p10"}}) {
+        EXPECT_TRUE(winapi::sysfs::PathBefore(A, B)) << A << " before " << B;
+        EXPECT_FALSE(winapi::sysfs::PathBefore(B, A)) << B << " after " << A;
+    }
 }
 
 // USB devices stand in the kernel's order: each below its hub, a hub's port 10 after its port 9, and
@@ -705,8 +813,8 @@ TEST_F(SysfsCatalog, PortableDevicesAreTheOnesTheHwdbMarks)
 
     const TCatalogListing Portable = List("WPD");
     ASSERT_TRUE(Portable.Ok()) << Portable.Error;
-    // Off the USB class, members stand in the byte order of their paths: 1-10 before 1-9.
-    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"PowerShot A460", "Xperia Mini Pro"}));
+    // In the order of their paths, a name's number as a number: port 9 before port 10.
+    EXPECT_EQ(Portable.Lines, (std::vector<std::string>{"Xperia Mini Pro", "PowerShot A460"}));
     EXPECT_EQ(List("Image").Lines, std::vector<std::string>{"Unmarked Stick"}) << "the one unmarked function";
     const TCatalogListing Usb = List("USB");
     for (const char* Name : {"Xperia Mini Pro", "PowerShot A460", "Marked Zero", "Unmarked Stick"})

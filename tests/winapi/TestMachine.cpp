@@ -4,6 +4,8 @@
 #include <umockdev.h>
 
 #include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +98,44 @@ TestMachine::TestMachine(const std::string& Name) : FTestbed(umockdev_testbed_ne
         }
     }
 
+    // What the sound cards keep outside /sys: the machine's own folder, else none at all (never this
+    // machine's).
+    AsoundPath = FixturePath(Name, ".asound");
+    struct stat Info;
+    if (::stat(AsoundPath.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+        AsoundPath = FRoot + "/none.asound";
+    // udev's database as files named by their devices ("b259:1"), from the sections of one file ("[b259:1]"
+    // and the file's lines): such names cannot stand in every checkout.
+    UdevDataPath = FRoot + "/udev-data";
+    ::mkdir(UdevDataPath.c_str(), 0755);
+    if (std::ifstream Sections(FixturePath(Name, ".udev")); Sections) {
+        std::ofstream Entry;
+        std::string Line;
+        while (std::getline(Sections, Line)) {
+            if (Line.size() > 2 && Line.front() == '[' && Line.back() == ']' &&
+                Line.find('/') == std::string::npos) {
+                Entry = std::ofstream(UdevDataPath + "/" + Line.substr(1, Line.size() - 2));
+                continue;
+            }
+            if (Entry)
+                Entry << Line << '\n';
+        }
+    }
+    // /dev/disk/by-label as links, from its lines "<link name> <target>".
+    DiskByLabelPath = FRoot + "/by-label";
+    if (std::ifstream Links(FixturePath(Name, ".by-label")); Links) {
+        ::mkdir(DiskByLabelPath.c_str(), 0755);
+        std::string Line;
+        while (std::getline(Links, Line)) {
+            const std::size_t Space = Line.rfind(' ');
+            if (Line.empty() || Space == std::string::npos)
+                continue;
+            const std::string Link = DiskByLabelPath + "/" + Line.substr(0, Space);
+            if (::symlink(Line.substr(Space + 1).c_str(), Link.c_str()) != 0)
+                throw std::runtime_error("cannot make the by-label link " + Link);
+        }
+    }
+
     const std::string HwdbPath = FixturePath(Name, ".hwdb");
     if (Exists(HwdbPath)) {
         auto Records = std::make_shared<const std::vector<HwdbRecord>>(ReadHwdb(HwdbPath));
@@ -165,6 +205,9 @@ winapi::SysfsCatalogFiles TestMachine::Files() const
     winapi::SysfsCatalogFiles Result;
     Result.CpuInfo = CpuInfoPath;
     Result.MountInfo = MountInfoPath;
+    Result.Asound = AsoundPath;
+    Result.UdevData = UdevDataPath;
+    Result.DiskByLabel = DiskByLabelPath;
     return Result;
 }
 

@@ -1,5 +1,6 @@
-// A machine of the test fixtures in a umockdev testbed: machines/<name>.umockdev, with the /proc files
-// and the hwdb names that go with it (machines/<name>.cpuinfo, .mountinfo, .hwdb) where it has them.
+// A machine of the test fixtures in a umockdev testbed: machines/<name>.umockdev, with what goes with it
+// where it has them: its /proc files (machines/<name>.cpuinfo, .mountinfo, .asound/), udev's database
+// and by-label links (.udev, .by-label) and the hwdb names of its IDs (.hwdb).
 #pragma once
 
 #include <SysfsCatalog.h>
@@ -31,9 +32,13 @@ public:
     winapi::HwdbQuery Hwdb() const;
 
     // The /proc files the catalog reads (umockdev does not redirect /proc): the machine's own, else
-    // empty files.
+    // empty files; its /proc/asound, udev database and /dev/disk/by-label, else folders that are not there
+    // or are empty.
     std::string CpuInfoPath;
     std::string MountInfoPath;
+    std::string AsoundPath;
+    std::string UdevDataPath;
+    std::string DiskByLabelPath;
 
 private:
     UMockdevTestbed* FTestbed;
