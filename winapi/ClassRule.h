@@ -4,7 +4,6 @@
 #pragma once
 
 #include "RunState.h"
-#include "SysDevice.h"
 #include "Sysfs.h"
 
 #include <array>

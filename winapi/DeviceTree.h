@@ -2,7 +2,7 @@
 // nodes through their ports, and which nodes are the machine's infrastructure rather than hardware.
 #pragma once
 
-#include "SysDevice.h"
+#include "Sysfs.h"
 
 #include <string>
 #include <string_view>

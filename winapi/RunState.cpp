@@ -1,10 +1,26 @@
-// What a run reads outside /sys: the /proc files, each once, on first use; udev's names of volumes.
+// What the catalog reads outside /sys: the hwdb's answers, asked once for the catalog's life; the /proc
+// files, each once a run, on first use; udev's names of volumes.
 #include "RunState.h"
 
 #include "Parse.h"
 #include "Sysfs.h"
 
 namespace winapi {
+
+const std::string& CatalogState::Hwdb(const std::string& Key, const char* Property)
+{
+    auto& Asked = FAnswers[Key];
+    for (const auto& [Name, Value] : Asked)
+        if (Name == Property)
+            return Value;
+    Asked.emplace_back(Property, Key.empty() || !FHwdb ? std::string() : FHwdb(Key, Property));
+    return Asked.back().second;
+}
+
+const std::string& RunState::Hwdb(const std::string& Key, const char* Property)
+{
+    return FCatalog.Hwdb(Key, Property);
+}
 
 void RunState::NewRun()
 {

@@ -1,18 +1,37 @@
-// What a run reads beside sysfs: the /proc files it needs and udev's names of volumes, read once for all
-// its devices on first use and forgotten as the next listing starts, and the files read per device
-// there. The hwdb's answers outlive it, in the catalog's own state.
+// What the catalog reads beside sysfs: the hwdb's answers, kept for the catalog's life (CatalogState);
+// the /proc files a run needs and udev's names of volumes, read once for all its devices on first use
+// and forgotten as the next listing starts, and the files read per device there (RunState).
 #pragma once
 
-#include "CatalogState.h"
 #include "ProcFiles.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace winapi {
+
+// The hwdb's value of Property for a lookup key (a modalias, or "usb:v1D6Bp0002"); empty when it has none.
+using HwdbQuery = std::function<std::string(const std::string& Key, const char* Property)>;
+
+class CatalogState {
+public:
+    explicit CatalogState(HwdbQuery Hwdb) : FHwdb(std::move(Hwdb)) {}
+
+    // Asked once per key and property: many devices share their IDs (hubs, the same keyboard twice).
+    const std::string& Hwdb(const std::string& Key, const char* Property);
+
+private:
+    HwdbQuery FHwdb;
+    // By key, each property asked of it and the hwdb's value.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> FAnswers;
+};
 
 // What the catalog reads outside /sys. None is part of a mocked /sys: tests point them at their own.
 struct SysfsCatalogFiles {
@@ -40,7 +59,7 @@ public:
     // where udev names none (no disk is read).
     std::string VolumeLabel(std::string_view Dev, std::string_view Name);
     // The hwdb's value of Property for Key; empty when it has none.
-    const std::string& Hwdb(const std::string& Key, const char* Property) { return FCatalog.Hwdb(Key, Property); }
+    const std::string& Hwdb(const std::string& Key, const char* Property);
 
 private:
     SysfsCatalogFiles FFiles;

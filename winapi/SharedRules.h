@@ -3,7 +3,7 @@
 #pragma once
 
 #include "RunState.h"
-#include "SysDevice.h"
+#include "Sysfs.h"
 
 #include <string>
 

@@ -1,11 +1,16 @@
-// Reading sysfs: paths and links, bounded reads, and the listing of a subsystem's devices in the order of their paths.
+// Reading sysfs: a device's folder, paths and links, bounded reads, and the listing of a subsystem's devices in
+// the order of their paths.
 #include "Sysfs.h"
+
+#include "Parse.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace winapi::sysfs {
@@ -171,19 +176,13 @@ bool ComponentBefore(std::string_view A, std::string_view B)
 
 bool PathBefore(std::string_view A, std::string_view B)
 {
-    // Component by component: the first that differs decides, and a path ends before what lies below it.
-    for (;;) {
-        const std::size_t EndA = std::min(A.find('/'), A.size());
-        const std::size_t EndB = std::min(B.find('/'), B.size());
-        const std::string_view First = A.substr(0, EndA);
-        const std::string_view Second = B.substr(0, EndB);
-        if (First != Second)
-            return ComponentBefore(First, Second);
-        if (EndA == A.size() || EndB == B.size())
-            return EndA == A.size() && EndB != B.size();
-        A.remove_prefix(EndA + 1);
-        B.remove_prefix(EndB + 1);
-    }
+    // The component the paths first differ in decides; where it is the same, one path lies below the other.
+    const std::size_t Differ =
+        static_cast<std::size_t>(std::mismatch(A.begin(), A.end(), B.begin(), B.end()).first - A.begin());
+    const std::size_t Start = Differ == 0 ? 0 : A.rfind('/', Differ - 1) + 1;
+    const std::string_view OfA = A.substr(Start, A.find('/', Start) - Start);
+    const std::string_view OfB = B.substr(Start, B.find('/', Start) - Start);
+    return OfA == OfB ? A.size() < B.size() : ComponentBefore(OfA, OfB);
 }
 
 const char* DevtypeByName(const char* Subsystem, bool BusListing, const char* Name)
@@ -262,3 +261,130 @@ std::string FindDevice(const char* Subsystem, const char* Name)
 }
 
 } // namespace winapi::sysfs
+
+namespace winapi {
+
+namespace {
+
+constexpr std::string_view DevicesRoot = "/sys/devices/";
+
+} // namespace
+
+SysDevice::SysDevice(std::string Path, const char* Subsystem, const char* Devtype)
+    : FPath(std::move(Path)), FInSysfs(std::string_view(FPath) == "/sys" || sysfs::IsUnder(FPath, "/sys/"))
+{
+    if (Subsystem != nullptr)
+        FListedSubsystem = Subsystem;
+    if (Devtype != nullptr)
+        FDevtype = Devtype;
+}
+
+std::string_view SysDevice::Name() const
+{
+    return sysfs::LastComponent(FPath);
+}
+
+bool SysDevice::Present() const
+{
+    struct stat Info;
+    if (!sysfs::IsUnder(FPath, DevicesRoot))
+        return FInSysfs && ::stat(FPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+    char Path[PATH_MAX];
+    return sysfs::JoinInto(FPath, "uevent", Path) && ::stat(Path, &Info) == 0;
+}
+
+std::string_view SysDevice::Subsystem()
+{
+    if (FListedSubsystem)
+        return *FListedSubsystem;
+    if (!FSubsystem)
+        FSubsystem = std::string(sysfs::LastComponent(Link("subsystem")));
+    return *FSubsystem;
+}
+
+std::string_view SysDevice::Devtype()
+{
+    return FDevtype ? *FDevtype : Uevent("DEVTYPE");
+}
+
+std::string_view SysDevice::Uevent(const char* Key)
+{
+    if (!FUevent)
+        FUevent = ReadBinary("uevent");
+    return parse::UeventField(*FUevent, Key);
+}
+
+std::string_view SysDevice::Dev()
+{
+    if (!FDev)
+        FDev = ReadText("dev");
+    return *FDev;
+}
+
+ssize_t SysDevice::Read(const char* Attribute, char* Buffer, std::size_t Size)
+{
+    char Path[PATH_MAX];
+    if (!FInSysfs || !sysfs::JoinInto(FPath, Attribute, Path))
+        return -1;
+    return sysfs::ReadFile(Path, Buffer, Size);
+}
+
+std::string SysDevice::ReadBinary(const char* Attribute)
+{
+    char Page[sysfs::AttributeLimit];
+    const ssize_t Got = Read(Attribute, Page, sizeof Page);
+    return Got > 0 ? std::string(Page, static_cast<std::size_t>(Got)) : std::string();
+}
+
+std::string SysDevice::ReadText(const char* Attribute)
+{
+    char Page[sysfs::AttributeLimit];
+    const ssize_t Got = Read(Attribute, Page, sizeof Page);
+    return Got > 0 ? parse::Trim(std::string_view(Page, static_cast<std::size_t>(Got))) : std::string();
+}
+
+bool SysDevice::ReadHex(const char* Attribute, unsigned long& Value)
+{
+    char Text[64];
+    const ssize_t Got = Read(Attribute, Text, sizeof Text);
+    return Got > 0 && parse::Hex(std::string_view(Text, static_cast<std::size_t>(Got)), Value);
+}
+
+bool SysDevice::ReadDecimal(const char* Attribute, unsigned long long& Value)
+{
+    char Text[64];
+    const ssize_t Got = Read(Attribute, Text, sizeof Text);
+    return Got > 0 && parse::Decimal(std::string_view(Text, static_cast<std::size_t>(Got)), Value);
+}
+
+std::string SysDevice::Link(const char* Name) const
+{
+    return FInSysfs ? sysfs::ReadLink(FPath, Name) : std::string();
+}
+
+std::optional<SysDevice> SysDevice::Parent() const
+{
+    if (!sysfs::IsUnder(FPath, DevicesRoot))
+        return std::nullopt;
+    for (std::string_view Up = FPath;;) {
+        Up = Up.substr(0, Up.rfind('/'));
+        if (Up.size() <= DevicesRoot.size())
+            return std::nullopt;
+        char Uevent[PATH_MAX];
+        if (sysfs::JoinInto(Up, "uevent", Uevent) && ::access(Uevent, F_OK) == 0)
+            return SysDevice(std::string(Up));
+    }
+}
+
+bool SysDevice::IsVirtual() const
+{
+    return sysfs::IsUnder(FPath, "/sys/devices/virtual/");
+}
+
+bool SysDevice::HasDriver()
+{
+    // The kernel names a bound driver both in the "driver" link and as DRIVER in the uevent file.
+    return !Link("driver").empty() || !Uevent("DRIVER").empty();
+}
+
+} // namespace winapi

@@ -2,7 +2,6 @@
 // explicit for tests.
 #pragma once
 
-#include "CatalogState.h"
 #include "RunState.h"
 
 #include <DeviceCatalog.h>
