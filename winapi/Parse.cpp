@@ -213,6 +213,8 @@ bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device)
     Device.ProductString = Byte(Data, 15);
     Device.Vendor = Byte(Data, 8) | static_cast<unsigned long>(Byte(Data, 9)) << 8;
     Device.Id = Byte(Data, 10) | static_cast<unsigned long>(Byte(Data, 11)) << 8;
+    // A configuration descriptor: bLength 9, bDescriptorType 2 (CONFIGURATION), bNumInterfaces at 4.
+    Device.Interfaces = Data.size() >= 27 && Byte(Data, 18) == 9 && Byte(Data, 19) == 2 ? Byte(Data, 22) : 0;
     return true;
 }
 

@@ -54,14 +54,16 @@ std::string UdevUnescape(std::string_view Text);
 // "E:ID_FS_LABEL=..." lines): the exact one, else the one with blanks made underscores; empty without.
 std::string UdevLabel(std::string_view Database);
 
-// What a USB device's own descriptor says of it (the first 18 bytes of its "descriptors" file, 16-bit
-// fields low byte first, as on the bus): its IDs, its class and the index of its product string (0: it
-// has none). False when Data does not begin with a device descriptor.
+// What a USB device's own descriptor says of it (the head of its "descriptors" file, 16-bit fields low
+// byte first, as on the bus): its IDs, its class and the index of its product string (0: it has none);
+// and where the file goes on with its first configuration's descriptor, the interfaces of that
+// configuration (0 where it does not). False when Data does not begin with a device descriptor.
 struct UsbDescriptor {
     unsigned long Vendor;
     unsigned long Id;
     unsigned long Class;
     unsigned long ProductString;
+    unsigned long Interfaces;
 };
 bool UsbDeviceDescriptor(std::string_view Data, UsbDescriptor& Device);
 // The key the hwdb knows a USB device by, from its IDs (vendor << 16 | product): "usb:v1D6Bp0002".

@@ -12,11 +12,11 @@ namespace winapi::rules {
 
 namespace {
 
-// A USB device's device descriptor, the head of the descriptors file the kernel writes for every one.
-// False where a tree lacks it or holds a short one.
+// A USB device's device descriptor and its first configuration's, the head of the descriptors file the
+// kernel writes for every one. False where a tree lacks it or holds a short one.
 bool ReadDescriptor(SysDevice& Device, parse::UsbDescriptor& Descriptor)
 {
-    char Bytes[18];
+    char Bytes[18 + 9];
     const ssize_t Got = Device.Read("descriptors", Bytes, sizeof Bytes);
     return Got > 0 && parse::UsbDeviceDescriptor(std::string_view(Bytes, static_cast<std::size_t>(Got)), Descriptor);
 }
@@ -124,12 +124,12 @@ bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Id)
     return true;
 }
 
-std::string UsbDeviceName(SysDevice& Device, RunState& Run, unsigned long* Class)
+std::string UsbDeviceName(SysDevice& Device, RunState& Run, UsbShape* Shape)
 {
-    if (Class != nullptr)
-        *Class = 0;
-    // The descriptor first: it holds the IDs and the class, and says whether the device has a product
-    // string at all (the kernel makes the product attribute only where it does).
+    if (Shape != nullptr)
+        *Shape = {};
+    // The descriptor first: it holds the IDs, the class and the interfaces, and says whether the device
+    // has a product string at all (the kernel makes the product attribute only where it does).
     parse::UsbDescriptor Descriptor{};
     const bool Described = ReadDescriptor(Device, Descriptor);
     const std::string Product = !Described || Descriptor.ProductString != 0 ? Device.ReadText("product") : "";
@@ -145,8 +145,16 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run, unsigned long* Class
         return Product;
     if (!Model.empty())
         return Model;
-    if (Class != nullptr && (Described || ReadHexUpTo(Device, "bDeviceClass", 0xFF, Descriptor.Class)))
-        *Class = Descriptor.Class;
+    if (Shape != nullptr) {
+        if (Described || ReadHexUpTo(Device, "bDeviceClass", 0xFF, Descriptor.Class))
+            Shape->Class = Descriptor.Class;
+        // Windows counts the interfaces of a device's first configuration, which the descriptors file
+        // holds; else those of the one Linux chose.
+        unsigned long long Interfaces = 0;
+        Shape->Interfaces = Descriptor.Interfaces != 0 || !Device.ReadDecimal("bNumInterfaces", Interfaces)
+                                ? Descriptor.Interfaces
+                                : static_cast<unsigned long>(Interfaces);
+    }
     return {};
 }
 

@@ -23,10 +23,16 @@ bool Carries(const SysDevice& Device, const char* Subsystem, const char* Prefix)
 // A USB device's IDs, from its device descriptor (the head of the descriptors file the kernel writes for
 // every one), else from idVendor and idProduct. False without them.
 bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Id);
+// What a USB device without a name is: its class (09 for a hub) and how many interfaces it has; 0 where
+// not known.
+struct UsbShape {
+    unsigned long Class = 0;
+    unsigned long Interfaces = 0;
+};
 // A USB device's name: its product string, or the hwdb's model of its IDs where it has no string or the
-// model is the fuller form of it ("Xperia Mini Pro" of "MiniPro"); empty with neither. Where Class is
-// given, the device's class too (09 for a hub; 0 when unknown).
-std::string UsbDeviceName(SysDevice& Device, RunState& Run, unsigned long* Class = nullptr);
+// model is the fuller form of it ("Xperia Mini Pro" of "MiniPro"); empty with neither, and then, where
+// Shape is given, what the device is.
+std::string UsbDeviceName(SysDevice& Device, RunState& Run, UsbShape* Shape = nullptr);
 
 // The chain of names, each the next where the one before gives none:
 // - BusName: the name the nearest PCI, USB or SDIO device at or above the device has on its bus (the hwdb's

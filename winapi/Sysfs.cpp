@@ -286,11 +286,8 @@ std::string_view SysDevice::Name() const
 
 bool SysDevice::Present() const
 {
-    struct stat Info;
-    if (!sysfs::IsUnder(FPath, DevicesRoot))
-        return FInSysfs && ::stat(FPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
-    char Path[PATH_MAX];
-    return sysfs::JoinInto(FPath, "uevent", Path) && ::stat(Path, &Info) == 0;
+    // The kernel takes a device's folder away with it.
+    return FInSysfs && ::access(FPath.c_str(), F_OK) == 0;
 }
 
 std::string_view SysDevice::Subsystem()

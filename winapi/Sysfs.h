@@ -107,8 +107,7 @@ public:
     std::string TakePath() && { return std::move(FPath); } // the path, for a device no longer needed
     std::string_view Name() const;                         // the last component of the path: "sda", "0000:00:14.0"
 
-    // Whether the path still holds a device: a folder with a uevent file (or, outside /sys/devices,
-    // a folder such as the device tree's).
+    // Whether the device is still there: its folder is (the device tree's node and /sys itself too).
     bool Present() const;
 
     // The name its subsystem link points to, and its DEVTYPE; empty when it has none.

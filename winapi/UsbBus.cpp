@@ -277,16 +277,13 @@ bool IsUsb(SysDevice& Device, RunState&)
 // A device's own name, else the class's texts for a hub or a composite device.
 std::string DeviceName(SysDevice& Device, RunState& Run)
 {
-    unsigned long Class = 0;
-    std::string Name = UsbDeviceName(Device, Run, &Class);
-    unsigned long long Interfaces = 0;
+    UsbShape Shape;
+    std::string Name = UsbDeviceName(Device, Run, &Shape);
     if (!Name.empty())
         return Name;
-    if (Class == HubClass)
+    if (Shape.Class == HubClass)
         return "Generic USB Hub";
-    if (Device.ReadDecimal("bNumInterfaces", Interfaces) && Interfaces > 1)
-        return "USB Composite Device";
-    return {};
+    return Shape.Interfaces > 1 ? "USB Composite Device" : "";
 }
 
 // A host controller on a SoC: what its root hub says of it (the product string of a root hub is the host

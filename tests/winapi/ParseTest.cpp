@@ -410,7 +410,8 @@ TEST(Vpd89, TheModelOfTheIdentifyData)
         EXPECT_EQ(VpdAtaIdentifyModel(C.Page), C.Model) << C.Label;
 }
 
-// The device descriptor at the head of a USB device's "descriptors" file: its 16-bit fields low byte first.
+// The device descriptor at the head of a USB device's "descriptors" file, its 16-bit fields low byte first,
+// and the interfaces of the configuration that follows it.
 TEST(UsbDescriptor, IdsAndClassFromTheDeviceDescriptor)
 {
     using namespace std::string_literals;
@@ -423,25 +424,29 @@ TEST(UsbDescriptor, IdsAndClassFromTheDeviceDescriptor)
         const char* What;
         std::string Data;
         bool Ok;
-        unsigned long Vendor, Id, Class, ProductString;
+        unsigned long Vendor, Id, Class, ProductString, Interfaces;
     } Cases[] = {
-        {"receiver and its configuration", Receiver + Configuration, true, 0x046D, 0xC52B, 0x00, 2},
-        {"device descriptor alone", Receiver, true, 0x046D, 0xC52B, 0x00, 2},
-        {"root hub", Hub, true, 0x1D3B, 0x0002, 0x09, 2},
-        {"every bit set, no strings", Highest, true, 0xFFFF, 0xFFFF, 0xFF, 0},
-        {"one byte short", Receiver.substr(0, 17), false, 0, 0, 0, 0},
-        {"another length", "\x11"s + Receiver.substr(1), false, 0, 0, 0, 0},
-        {"a configuration first", Configuration + Receiver, false, 0, 0, 0, 0},
-        {"empty", "", false, 0, 0, 0, 0},
+        {"receiver and its configuration", Receiver + Configuration, true, 0x046D, 0xC52B, 0x00, 2, 3},
+        {"device descriptor alone", Receiver, true, 0x046D, 0xC52B, 0x00, 2, 0},
+        {"configuration cut short", Receiver + Configuration.substr(0, 8), true, 0x046D, 0xC52B, 0x00, 2, 0},
+        {"an interface descriptor after it", Receiver + "\x09\x04\x00\x00\x01\x03\x01\x01\x00"s, true, 0x046D, 0xC52B,
+         0x00, 2, 0},
+        {"root hub", Hub, true, 0x1D3B, 0x0002, 0x09, 2, 0},
+        {"every bit set, no strings", Highest, true, 0xFFFF, 0xFFFF, 0xFF, 0, 0},
+        {"one byte short", Receiver.substr(0, 17), false, 0, 0, 0, 0, 0},
+        {"another length", "\x11"s + Receiver.substr(1), false, 0, 0, 0, 0, 0},
+        {"a configuration first", Configuration + Receiver, false, 0, 0, 0, 0, 0},
+        {"empty", "", false, 0, 0, 0, 0, 0},
     };
     for (const auto& Case : Cases) {
-        winapi::parse::UsbDescriptor Device{7, 7, 7, 7};
+        winapi::parse::UsbDescriptor Device{7, 7, 7, 7, 7};
         EXPECT_EQ(winapi::parse::UsbDeviceDescriptor(Case.Data, Device), Case.Ok) << Case.What;
         if (Case.Ok) {
             EXPECT_EQ(Device.Vendor, Case.Vendor) << Case.What;
             EXPECT_EQ(Device.Id, Case.Id) << Case.What;
             EXPECT_EQ(Device.Class, Case.Class) << Case.What;
             EXPECT_EQ(Device.ProductString, Case.ProductString) << Case.What;
+            EXPECT_EQ(Device.Interfaces, Case.Interfaces) << Case.What << ": its first configuration's interfaces";
         }
     }
 }

@@ -263,23 +263,38 @@ std::vector<MachineCase> Machines()
     };
 }
 
-class EachMachine : public ::testing::TestWithParam<MachineCase> {};
+class EachMachine : public ::testing::TestWithParam<MachineCase> {
+protected:
+    // The case's machine in a testbed, with the sysfs catalog over it installed; nullptr where the test
+    // cannot run (it is then skipped, or failed).
+    std::unique_ptr<TestMachine> Install()
+    {
+        RequireUmockdev();
+        if (IsSkipped() || HasFailure())
+            return nullptr;
+        auto Machine = std::make_unique<TestMachine>(GetParam().Machine);
+        if (!Machine->Redirected()) {
+            ADD_FAILURE() << "/sys is not the test bed's";
+            return nullptr;
+        }
+        winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine->Files(), Machine->Hwdb()));
+        return Machine;
+    }
+
+    void TearDown() override { winapi::InstallCatalog(nullptr); }
+};
 
 TEST_P(EachMachine, ListsEachClassWithItsNames)
 {
-    RequireUmockdev();
-    if (IsSkipped() || HasFailure())
+    const std::unique_ptr<TestMachine> Machine = Install();
+    if (!Machine)
         return;
     const MachineCase& Case = GetParam();
-    TestMachine Machine(Case.Machine);
-    ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
-    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
     for (const auto& [Class, Lines] : Case.Expected) {
         const TCatalogListing Got = List(Class.c_str());
         EXPECT_EQ(Got.Error, static_cast<DWORD>(ERROR_SUCCESS)) << Case.Machine << " " << Class;
         EXPECT_EQ(Got.Lines, Lines) << Case.Machine << " " << Class;
     }
-    winapi::InstallCatalog(nullptr);
 }
 
 // The catalog keeps the hwdb's answers between runs, and nothing of the devices: a catalog kept from one
@@ -370,13 +385,10 @@ TEST_P(EachMachine, MembersGoneBeforeTheirDescriptionGiveTheError)
 // disk with a file system straight on it, which Windows counts a disk drive and a volume.
 TEST_P(EachMachine, NoDeviceIsInTwoClasses)
 {
-    RequireUmockdev();
-    if (IsSkipped() || HasFailure())
+    const std::unique_ptr<TestMachine> Machine = Install();
+    if (!Machine)
         return;
     const MachineCase& Case = GetParam();
-    TestMachine Machine(Case.Machine);
-    ASSERT_TRUE(Machine.Redirected()) << "/sys is not the test bed's";
-    winapi::InstallCatalog(winapi::MakeSysfsCatalog(Machine.Files(), Machine.Hwdb()));
     winapi::DeviceCatalog& Catalog = winapi::CurrentCatalog();
     std::vector<winapi::SetupClassName> Classes;
     ASSERT_EQ(Catalog.Classes(Classes), static_cast<DWORD>(ERROR_SUCCESS));
@@ -398,7 +410,6 @@ TEST_P(EachMachine, NoDeviceIsInTwoClasses)
             ADD_FAILURE() << Case.Machine << ": " << Device << " is listed by" << Listed;
         }
     }
-    winapi::InstallCatalog(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EachMachine, ::testing::ValuesIn(Machines()),
@@ -654,10 +665,10 @@ TEST_F(SysfsCatalog, UsbDevicesOfABusStandInTheOrderOfTheirPorts)
     EXPECT_EQ(OnBus5, Names);
 }
 
-// A USB device's IDs and class come from its device descriptor, the head of the "descriptors" file the
-// kernel writes for every one; where that is missing or short, from the attributes. The kernel writes
-// the product attribute only for a device whose descriptor names a product string, so with a
-// descriptor that names none the attribute is not read.
+// A USB device's IDs, class and interfaces come from its device descriptor, the head of the "descriptors"
+// file the kernel writes for every one, and the configuration after it; where that is missing or short,
+// from the attributes. The kernel writes the product attribute only for a device whose descriptor names a
+// product string, so with a descriptor that names none the attribute is not read.
 TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
 {
     using Strings = std::vector<std::string>;
@@ -669,6 +680,10 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
             Bytes += {static_cast<char>(Field & 0xFF), static_cast<char>(Field >> 8)};
         Bytes += {'\x01', ProductString, '\x00', '\x01'};
         return Bytes;
+    };
+    // A configuration descriptor with this many interfaces.
+    auto Configuration = [](char Interfaces) {
+        return std::string{'\x09', '\x02', '\x19', '\x00', Interfaces, '\x01', '\x00', '\x80', '\x32'};
     };
     const struct {
         const char* What;
@@ -700,6 +715,15 @@ TEST_F(SysfsCatalog, UsbIdsAndClassFromTheDescriptorElseTheAttributes)
          "",
          "Generic USB Hub"},
         {"composite", {"bNumInterfaces", " 2\n"}, Descriptor(0xFFFF, 0x7A, 0), "USB Composite Device"},
+        // Windows counts the interfaces of the first configuration, which follows the device's descriptor.
+        {"composite by its first configuration",
+         {"bNumInterfaces", " 1\n"},
+         Descriptor(0xFFFF, 0x7A, 0) + Configuration(2),
+         "USB Composite Device"},
+        {"one interface in its first configuration",
+         {"bNumInterfaces", " 2\n"},
+         Descriptor(0xFFFF, 0x7A, 0) + Configuration(1),
+         "USB Device"},
         {"a product string the descriptor names",
          {"product", "Receiver Two\n"},
          Descriptor(0x046D, 0xC52B, 0, 2),

@@ -112,8 +112,7 @@ TestMachine::TestMachine(const std::string& Name) : FTestbed(umockdev_testbed_ne
         std::ofstream Entry;
         std::string Line;
         while (std::getline(Sections, Line)) {
-            if (Line.size() > 2 && Line.front() == '[' && Line.back() == ']' &&
-                Line.find('/') == std::string::npos) {
+            if (Line.size() > 2 && Line.front() == '[' && Line.back() == ']' && Line.find('/') == std::string::npos) {
                 Entry = std::ofstream(UdevDataPath + "/" + Line.substr(1, Line.size() - 2));
                 continue;
             }
