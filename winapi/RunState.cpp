@@ -5,6 +5,8 @@
 #include "Parse.h"
 #include "Sysfs.h"
 
+#include <unistd.h>
+
 namespace winapi {
 
 const std::string& CatalogState::Hwdb(const std::string& Key, const char* Property)
@@ -27,6 +29,7 @@ void RunState::NewRun()
     FMounted.reset();
     FCpuModels.reset();
     FLabelLinks.reset();
+    FHaveUdevData.reset();
 }
 
 const std::set<std::string>& RunState::MountedDevices()
@@ -81,7 +84,11 @@ std::string RunState::VolumeLabel(std::string_view Dev, std::string_view Name)
     if (Colon != std::string_view::npos && Colon > 0 && Colon + 1 < Dev.size() &&
         Dev.find_first_not_of("0123456789:") == std::string_view::npos && Dev.find(':', Colon + 1) == Dev.npos) {
         std::string Database;
-        if (sysfs::ReadLongFile(FFiles.UdevData + "/b" + std::string(Dev), Database, sysfs::AttributeLimit * 16))
+        // Where no udev daemon runs (a container, a build machine) there is no database to ask.
+        if (!FHaveUdevData)
+            FHaveUdevData = ::access(FFiles.UdevData.c_str(), F_OK) == 0;
+        if (*FHaveUdevData &&
+            sysfs::ReadLongFile(FFiles.UdevData + "/b" + std::string(Dev), Database, sysfs::AttributeLimit * 16))
             if (std::string Label = parse::UdevLabel(Database); !Label.empty())
                 return Label;
     }

@@ -70,6 +70,7 @@ private:
     std::optional<std::map<unsigned long, std::string>> FCpuModels;
     std::map<unsigned long, proc::ArmCore> FArmCores;              // read with FCpuModels
     std::optional<std::map<std::string, std::string>> FLabelLinks; // label by the name a link leads to
+    std::optional<bool> FHaveUdevData;
 };
 
 } // namespace winapi

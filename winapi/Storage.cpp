@@ -6,6 +6,7 @@
 #include "SharedRules.h"
 #include "Sysfs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace winapi::rules {
@@ -114,15 +115,16 @@ bool IsVolume(SysDevice& Device, RunState&)
 // The file system's label, as udev knows it; no disk is read.
 std::string VolumeName(SysDevice& Device, RunState& Run)
 {
-    std::string_view Name = Device.Uevent("DEVNAME");
-    if (Name.empty())
-        Name = Device.Name();
+    // The device's name under /dev is its name in sysfs, where a '!' stands for the '/' a name cannot
+    // hold there ("cciss!c0d0p1" is /dev/cciss/c0d0p1).
+    std::string Name(Device.Name());
+    std::replace(Name.begin(), Name.end(), '!', '/');
     return Run.VolumeLabel(Device.Dev(), Name);
 }
 
 bool IsWholeDiskVolume(SysDevice& Device, RunState& Run)
 {
-    return IsDisk(Device, Run) && Run.MountedDevices().count(std::string(Device.Dev())) != 0;
+    return Run.MountedDevices().count(std::string(Device.Dev())) != 0 && IsDisk(Device, Run);
 }
 
 // CDROM and FloppyDisk: block devices of their majors.
