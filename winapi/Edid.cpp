@@ -2,6 +2,7 @@
 #include "Edid.h"
 
 #include "Brands.h"
+#include "Parse.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -47,14 +48,6 @@ bool StartsWithIgnoringCase(std::string_view Text, std::string_view Prefix)
     return true;
 }
 
-std::string WithoutBlanks(std::string_view Text)
-{
-    const std::size_t First = Text.find_first_not_of(' ');
-    if (First == std::string_view::npos)
-        return {};
-    return std::string(Text.substr(First, Text.find_last_not_of(' ') - First + 1));
-}
-
 // Text up to a line feed (a descriptor's end of text), every other byte outside printable ASCII (NUL padding
 // too) as a space; blanks around it are left for the caller.
 std::string RawText(std::string_view Data)
@@ -70,7 +63,7 @@ std::string RawText(std::string_view Data)
 
 std::string TextOf(std::string_view Data)
 {
-    return WithoutBlanks(RawText(Data));
+    return parse::Trim(RawText(Data));
 }
 
 // The 13 data bytes of descriptor Slot, when it is a display descriptor of that tag; empty otherwise. Byte 4,
@@ -106,7 +99,7 @@ std::string MonitorNameDescriptors(std::string_view Base)
             if (!FillsDescriptor(Data))
                 break;
         }
-        return WithoutBlanks(Name);
+        return parse::Trim(Name);
     }
     return {};
 }
@@ -125,7 +118,7 @@ bool OemPartNumber(std::string_view Data, std::string& PartNumber)
     const std::string_view Line = Rest.substr(0, Rest.find('\n'));
     if (!std::all_of(Line.begin(), Line.end(), [](char C) { return IsPrintable(static_cast<unsigned char>(C)); }))
         return false;
-    PartNumber = WithoutBlanks(Line);
+    PartNumber = parse::Trim(Line);
     return !PartNumber.empty();
 }
 

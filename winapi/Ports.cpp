@@ -33,9 +33,7 @@ bool IsSocUart(std::string_view Name)
 
 bool CarriesBluetooth(const SysDevice& Device)
 {
-    bool Found = false;
-    sysfs::ForEachEntry(Device.Path(), [&](const char* Entry) { Found = Found || IsNumbered(Entry, "hci"); });
-    return Found;
+    return HoldsNumbered(Device.Path(), "hci");
 }
 
 bool IsPort(SysDevice& Device, RunState&)

@@ -10,8 +10,9 @@ namespace winapi::proc {
 namespace {
 
 // Calls Field(Processor, Key, Value) for every "key : value" line of a processor's block of /proc/cpuinfo,
-// the block begun by its "processor" line and ended by a blank one; and Shared(Key, Value) for every such
-// line outside the blocks, which a 32-bit ARM kernel writes once for all processors.
+// the block begun by its "processor" line (for which Key and Value are empty, so that a processor without
+// fields of its own is known) and ended by a blank one; and Shared(Key, Value) for every such line outside
+// the blocks, which a 32-bit ARM kernel writes once for all processors.
 template <class F, class G> void ForEachField(std::string_view CpuInfo, F&& Field, G&& Shared)
 {
     bool HaveProcessor = false;

@@ -106,12 +106,16 @@ bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift)
     return PciClass(Device, Class) && (Class >> Shift) == Value;
 }
 
-bool Carries(const SysDevice& Device, const char* Subsystem, const char* Prefix)
+bool HoldsNumbered(const std::string& Folder, const char* Prefix)
 {
     bool Found = false;
-    sysfs::ForEachEntry(sysfs::Join(Device.Path(), Subsystem),
-                        [&](const char* Entry) { Found = Found || parse::IsNumbered(Entry, Prefix); });
+    sysfs::ForEachEntry(Folder, [&](const char* Entry) { Found = Found || parse::IsNumbered(Entry, Prefix); });
     return Found;
+}
+
+bool Carries(const SysDevice& Device, const char* Subsystem, const char* Prefix)
+{
+    return HoldsNumbered(sysfs::Join(Device.Path(), Subsystem), Prefix);
 }
 
 bool UsbIds(SysDevice& Device, unsigned long& Vendor, unsigned long& Id)
@@ -150,10 +154,10 @@ std::string UsbDeviceName(SysDevice& Device, RunState& Run, UsbShape* Shape)
             Shape->Class = Descriptor.Class;
         // Windows counts the interfaces of a device's first configuration, which the descriptors file
         // holds; else those of the one Linux chose.
+        Shape->Interfaces = Descriptor.Interfaces;
         unsigned long long Interfaces = 0;
-        Shape->Interfaces = Descriptor.Interfaces != 0 || !Device.ReadDecimal("bNumInterfaces", Interfaces)
-                                ? Descriptor.Interfaces
-                                : static_cast<unsigned long>(Interfaces);
+        if (Shape->Interfaces == 0 && Device.ReadDecimal("bNumInterfaces", Interfaces))
+            Shape->Interfaces = static_cast<unsigned long>(Interfaces);
     }
     return {};
 }

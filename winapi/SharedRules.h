@@ -19,6 +19,9 @@ bool PciClassIs(SysDevice& Device, unsigned long Value, unsigned Shift);
 // Whether devices of the subsystem hang on the device, one of them named by Prefix and a number: the
 // kernel puts them in a folder of the subsystem's name in the device's own (".../0000:00:02.0/drm/card0").
 bool Carries(const SysDevice& Device, const char* Subsystem, const char* Prefix);
+// Whether the folder holds an entry named Prefix and a number ("hci0" below a tty, "usb1" in a
+// controller's own folder).
+bool HoldsNumbered(const std::string& Folder, const char* Prefix);
 
 // A USB device's IDs, from its device descriptor (the head of the descriptors file the kernel writes for
 // every one), else from idVendor and idProduct. False without them.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 
 namespace winapi::rules {
@@ -30,45 +29,27 @@ bool ReadNumber(std::string_view Name, std::size_t& At, unsigned& Value)
     return At > Start;
 }
 
-// The numbers of a name on the usb bus, each handed to Number in turn: a root hub's "usb<bus>" gives its
-// bus; a device's "<bus>-<port>[.<port>...]" its bus and ports, from the root hub down. False for any
-// other name (an interface has a colon in its name; a controller's is its own bus's).
-template <class F> bool ForEachUsbNumber(std::string_view Name, bool& RootHub, F&& Number)
+// Whether Name is a name on the usb bus, with its numbers: a root hub's "usb<bus>" gives its bus; a
+// device's "<bus>-<port>[.<port>...]" its bus and the port it is on, the last. False for any other name
+// (an interface has a colon in its name; a controller's is its own bus's).
+bool ParseUsbName(std::string_view Name, bool& RootHub, unsigned& Bus, unsigned& Port)
 {
     std::size_t At = 0;
-    unsigned Value = 0;
     RootHub = Name.compare(0, 3, "usb") == 0;
     if (RootHub) {
         At = 3;
-        if (!ReadNumber(Name, At, Value) || At != Name.size())
-            return false;
-        Number(Value);
-        return true;
+        return ReadNumber(Name, At, Bus) && At == Name.size();
     }
-    if (!ReadNumber(Name, At, Value) || At == Name.size() || Name[At++] != '-')
+    if (!ReadNumber(Name, At, Bus) || At == Name.size() || Name[At++] != '-')
         return false;
-    Number(Value);
     for (;;) {
-        if (!ReadNumber(Name, At, Value) || Value == 0)
+        if (!ReadNumber(Name, At, Port) || Port == 0)
             return false;
-        Number(Value);
         if (At == Name.size())
             return true;
         if (Name[At++] != '.')
             return false;
     }
-}
-
-// Whether Name is a usb name, and of which kind; with a device's bus and the port it is on.
-bool ParseUsbName(std::string_view Name, bool& RootHub, unsigned& Bus, unsigned& Port)
-{
-    bool First = true;
-    return ForEachUsbNumber(Name, RootHub, [&](unsigned Value) {
-        if (First)
-            Bus = Value;
-        Port = Value;
-        First = false;
-    });
 }
 
 bool IsRootHubName(std::string_view Name)
@@ -86,43 +67,6 @@ bool IsPortName(std::string_view Name)
     unsigned Port = 0;
     return ParseUsbName(Name, RootHub, Bus, Port) && !RootHub;
 }
-
-// A path as the usb bus orders it, its components' numbers read once: devices on ports first, then root
-// hubs, each kind by its numbers (bus 2 before bus 10, port 9 before port 10), then any other name by its
-// bytes; a parent before what lies below it.
-class UsbPath {
-public:
-    explicit UsbPath(std::string_view Path)
-    {
-        for (std::size_t Start = 0; Start <= Path.size();) {
-            const std::size_t End = std::min(Path.find('/', Start), Path.size());
-            Component Part;
-            Part.Text = Path.substr(Start, End - Start);
-            bool RootHub = false;
-            if (!ForEachUsbNumber(Part.Text, RootHub, [&](unsigned Value) { Part.Numbers.push_back(Value); }))
-                Part.Numbers.clear();
-            Part.Kind = Part.Numbers.empty() ? Other : RootHub ? RootHubName : PortName;
-            Components.push_back(std::move(Part));
-            Start = End + 1;
-        }
-    }
-
-    bool operator<(const UsbPath& B) const { return Components < B.Components; }
-
-private:
-    enum NameKind { PortName, RootHubName, Other };
-    struct Component {
-        NameKind Kind = Other;
-        std::vector<unsigned> Numbers;
-        std::string_view Text;
-
-        bool operator<(const Component& B) const
-        {
-            return std::tie(Kind, Numbers, Text) < std::tie(B.Kind, B.Numbers, B.Text);
-        }
-    };
-    std::vector<Component> Components;
-};
 
 // What the listing places by where its link leads: a controller, a root hub (with its bus number; -1 for
 // the others), a device on a port of a root hub that is gone, or an entry named otherwise.
@@ -222,8 +166,8 @@ void PutUnder(std::size_t HubAt, std::string_view Hub, const HubPorts& Ports, st
     }
 }
 
-// Puts the devices on ports under their hubs: in the order of the anchors' paths, each root hub followed
-// by the devices of its bus, a hub before what hangs on it, port 9 before port 10.
+// Puts the devices on ports under their hubs: in the order of the anchors' paths (bus 2 before bus 10),
+// each root hub followed by the devices of its bus, a hub before what hangs on it, port 9 before port 10.
 void PutUnderHubs(std::vector<Anchor>& Anchors, const std::vector<PortDevice>& Devices,
                   std::vector<sysfs::ListedDevice>& Listed)
 {
@@ -234,16 +178,14 @@ void PutUnderHubs(std::vector<Anchor>& Anchors, const std::vector<PortDevice>& D
         std::sort(OnHub.begin(), OnHub.end(), [](const PortDevice* A, const PortDevice* B) {
             return A->Port != B->Port ? A->Port < B->Port : A->Name < B->Name;
         });
-    std::vector<std::pair<UsbPath, Anchor*>> Ordered;
-    for (Anchor& Item : Anchors)
-        Ordered.emplace_back(UsbPath(Item.Device.Path), &Item);
-    std::stable_sort(Ordered.begin(), Ordered.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (const auto& [Key, Item] : Ordered) {
-        if (!Listed.empty() && Listed.back().Path == Item->Device.Path)
+    std::stable_sort(Anchors.begin(), Anchors.end(),
+                     [](const Anchor& A, const Anchor& B) { return sysfs::PathBefore(A.Device.Path, B.Device.Path); });
+    for (Anchor& Item : Anchors) {
+        if (!Listed.empty() && Listed.back().Path == Item.Device.Path)
             continue; // one device listed twice
-        Listed.push_back(std::move(Item->Device));
-        if (Item->Bus >= 0)
-            PutUnder(Listed.size() - 1, std::to_string(Item->Bus) + "-", Ports, Listed);
+        Listed.push_back(std::move(Item.Device));
+        if (Item.Bus >= 0)
+            PutUnder(Listed.size() - 1, std::to_string(Item.Bus) + "-", Ports, Listed);
     }
 }
 
@@ -262,9 +204,7 @@ bool ListUsb(RunState&, std::vector<sysfs::ListedDevice>& Candidates)
 // A device that root hubs hang on.
 bool HasRootHub(const SysDevice& Device)
 {
-    bool Found = false;
-    sysfs::ForEachEntry(Device.Path(), [&](const char* Entry) { Found = Found || IsRootHubName(Entry); });
-    return Found;
+    return HoldsNumbered(Device.Path(), "usb");
 }
 
 bool IsUsb(SysDevice& Device, RunState&)
